@@ -1,0 +1,82 @@
+// The one Board of the game: what stands on each square, the en passant
+// square, the human's castling rights, the orientation and the engine's chosen
+// move. The human is always side 0 (pawns toward row 0), the engine side 1.
+// The search makes and unmakes its moves on these same arrays.
+#pragma once
+
+#include "board/types.h"
+
+namespace osprey {
+
+struct Board {
+    std::int32_t pieceKind[SquareCount];  // PieceKind of each square, 0 = empty
+    std::int32_t pieceSide[SquareCount];  // Side of each square, -1 = empty
+    Square enPassantSquare;               // square passed over by the last double step
+    std::int32_t castleKingSide;          // human: king 60 -> 62, rook 63 -> 61
+    std::int32_t castleQueenSide;         // human: king 60 -> 58, rook 56 -> 59
+    std::int32_t humanIsBlack;            // 1: the real board is this one upside down
+    Square engineMoveFrom;                // the engine's chosen move, -1 for none
+    Square engineMoveTo;
+};
+
+extern Board board;
+
+// Piece-kind tables, indexed by PieceKind; filled by every new game.
+// moveClass: 0 stepper, 1 slider, 2 pawn. moveTableIndex: the table inside
+// that family. pieceValue: material in tenths of a pawn.
+extern std::int32_t moveClass[KindCount];
+extern std::int32_t moveTableIndex[KindCount];
+extern std::int32_t pieceValue[KindCount];
+
+constexpr int MoveClassStepper = 0;
+constexpr int MoveClassSlider = 1;
+constexpr int MoveClassPawn = 2;
+
+inline PieceKind kindAt(Square s) { return board.pieceKind[s]; }
+inline Side sideAt(Square s) { return board.pieceSide[s]; }
+inline void setKindAt(Square s, PieceKind k) { board.pieceKind[s] = k; }
+inline void setSideAt(Square s, Side side) { board.pieceSide[s] = side; }
+inline void clearSquare(Square s) {
+    board.pieceKind[s] = Empty;
+    board.pieceSide[s] = NoSide;
+}
+inline void putPiece(Square s, Side side, PieceKind k) {
+    board.pieceKind[s] = k;
+    board.pieceSide[s] = side;
+}
+
+inline Square enPassantSquare() { return board.enPassantSquare; }
+inline void setEnPassantSquare(Square s) { board.enPassantSquare = s; }
+inline void clearEnPassantSquare() { board.enPassantSquare = NoSquare; }
+
+inline int castleKingSideRight() { return board.castleKingSide; }
+inline int castleQueenSideRight() { return board.castleQueenSide; }
+inline void setCastleKingSideRight(int v) { board.castleKingSide = v; }
+inline void setCastleQueenSideRight(int v) { board.castleQueenSide = v; }
+
+inline int humanIsBlack() { return board.humanIsBlack; }
+inline void setHumanIsBlack(int v) { board.humanIsBlack = v; }
+
+inline Square engineMoveFrom() { return board.engineMoveFrom; }
+inline Square engineMoveTo() { return board.engineMoveTo; }
+inline void setEngineMove(Square from, Square to) {
+    board.engineMoveFrom = from;
+    board.engineMoveTo = to;
+}
+
+inline int moveClassAt(Square s) { return moveClass[board.pieceKind[s]]; }
+inline int moveTableIndexAt(Square s) { return moveTableIndex[board.pieceKind[s]]; }
+inline int pieceValueAt(Square s) { return pieceValue[board.pieceKind[s]]; }
+inline int valueOfKind(PieceKind k) { return pieceValue[k]; }
+
+// Fills moveClass, moveTableIndex and pieceValue (the first step of a new game).
+void fillPieceKindTables();
+
+// The start position with no en passant square; castling rights untouched.
+void setUpBoard();
+
+// The real-board mirrors used when the human plays black.
+constexpr Square mirrorFile(Square s) { return 8 * (s / 8) + 7 - s % 8; }
+constexpr Square mirrorRank(Square s) { return (7 - s / 8) * 8 + s % 8; }
+
+}  // namespace osprey

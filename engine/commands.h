@@ -1,0 +1,18 @@
+// The console front end: start-up, then one command per input line until
+// "quit" or the end of input.
+#pragma once
+
+#include "board/types.h"
+
+namespace osprey {
+
+constexpr int LineBufferSize = 80;  // at most 79 characters a read
+
+// The square of the coordinate text at index (file letter, rank digit);
+// validates nothing.
+Square squareFromText(const char* text, int index);
+
+// Runs the engine on standard input and output; returns the exit status.
+int runEngine();
+
+}  // namespace osprey

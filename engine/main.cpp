@@ -1,0 +1,3 @@
+#include "engine/commands.h"
+
+int main() { return osprey::runEngine(); }

@@ -1,0 +1,15 @@
+// The search options, set only by commands and kept across games.
+#pragma once
+
+namespace osprey {
+
+constexpr int MinSearchDepthOption = 3;
+constexpr int MaxSearchDepthOption = 8;
+
+extern int searchDepth;                // the level, 3..8
+extern int iterativeDeepeningEnabled;
+extern int mtdfEnabled;
+extern int nullMoveEnabled;
+extern int bookEnabled;
+
+}  // namespace osprey

@@ -1,0 +1,122 @@
+#include "hash/zobrist.h"
+
+#include <cstdlib>
+
+#include "board/board.h"
+#include "hash/timecontrol.h"
+#include "search/frame.h"
+
+namespace osprey {
+
+TranspositionEntry TranspositionTable[2][TableEntries];
+PositionHash pieceKeys[2][6][SquareCount];
+PositionHash enPassantKeys[SquareCount];
+std::int32_t bookMoveFrom;
+std::int32_t bookMoveTo;
+
+namespace {
+
+constexpr int KeyBits = 63;        // bit 63 of every key stays 0
+constexpr int SeedModulus = 1001;  // the clock seeds one of 2001 sequences
+constexpr int BookDepth = 0;
+constexpr int BookModeCount = -1;  // count one more pass through the position
+constexpr int BookModeMove = 1;    // hand out the book move
+constexpr int NotInBook = -1;
+
+TranspositionEntry& slotOf(Side side, PositionHash hash) {
+    return TranspositionTable[side != 0 ? 1 : 0][hash % TableEntries];
+}
+
+bool holds(const TranspositionEntry& entry, PositionHash hash) {
+    return entry.hashLow == static_cast<std::int32_t>(static_cast<std::uint32_t>(hash)) &&
+           entry.hashHigh == static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> 32));
+}
+
+void drawKeys() {
+    // The drawing order fixes which key each seed gives: side, then kind,
+    // then square, then the en passant keys.
+    for (Side side = HumanSide; side <= EngineSide; ++side) {
+        for (PieceKind kind = Pawn; kind <= King; ++kind) {
+            for (Square s = 0; s < SquareCount; ++s) pieceKeys[side][kind - 1][s] = random63();
+        }
+    }
+    for (Square s = 0; s < SquareCount; ++s) enPassantKeys[s] = random63();
+}
+
+}  // namespace
+
+PositionHash random63() {
+    PositionHash value = 0;
+    for (int bit = 0; bit < KeyBits; ++bit) {
+        value = (value << 1) + static_cast<PositionHash>(std::rand() % 2);
+    }
+    return value;
+}
+
+void initZobristWithSeed(int seed) {
+    // A negative seed reaches srand as its unsigned counterpart.
+    std::srand(static_cast<unsigned>(seed));
+    drawKeys();
+}
+
+void initZobrist() {
+    // The clock is a wrapped 32-bit count, so the remainder keeps its sign:
+    // the seed is one of -1000 .. 1000.
+    initZobristWithSeed(static_cast<int>(clockMs() % SeedModulus));
+}
+
+PositionHash boardHash() {
+    PositionHash hash = 0;
+    for (Square s = 0; s < SquareCount; ++s) {
+        if (kindAt(s) != Empty) hash ^= pieceKey(sideAt(s), kindAt(s), s);
+    }
+    if (enPassantSquare() > NoSquare) hash ^= enPassantKey(enPassantSquare());
+    return hash;
+}
+
+void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, Square from,
+                Square to) {
+    if (score < -MaxStoredScore || score > MaxStoredScore) return;
+    TranspositionEntry& entry = slotOf(side, hash);
+    entry.hashLow = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
+    entry.hashHigh = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> 32));
+    entry.depth = depth;
+    entry.bound = bound;
+    entry.score = score;
+    entry.from = from;
+    entry.to = to;
+}
+
+int probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth) {
+    const TranspositionEntry& entry = slotOf(side, hash);
+    if (!holds(entry, hash)) return AbandonedScore;
+    if (entry.depth >= depth) {
+        // An exact score is never taken at the root: the root must search to
+        // choose a move.
+        if (entry.bound == boundExact && depth != rootDepth) return entry.score;
+        if (entry.bound == boundUpper && entry.score <= alpha) return alpha;
+        if (entry.bound == boundLower && entry.score >= beta) return beta;
+    }
+    setFirstMove(entry.from, entry.to);
+    return AbandonedScore;
+}
+
+int probeBook(PositionHash hash, int mode) {
+    TranspositionEntry& entry = slotOf(EngineSide, hash);
+    if (!holds(entry, hash) || entry.score == 0 || entry.depth != BookDepth) return NotInBook;
+    if (mode == BookModeCount) ++entry.score;
+    if (mode == BookModeMove) {
+        bookMoveFrom = entry.from;
+        bookMoveTo = entry.to;
+        return entry.bound;  // the book line number
+    }
+    return entry.score;
+}
+
+void clearTranspositionTable() {
+    for (auto& half : TranspositionTable) {
+        for (TranspositionEntry& entry : half) entry = TranspositionEntry{};
+    }
+}
+
+}  // namespace osprey

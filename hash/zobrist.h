@@ -1,0 +1,64 @@
+// Zobrist keys and the transposition table. The table has two halves, one
+// per side to move (the hash has no side-to-move key), and one slot per hash
+// with no chaining: a store always overwrites. The opening book lives in the
+// same slots of the engine's half as entries of depth 0.
+#pragma once
+
+#include "board/types.h"
+
+namespace osprey {
+
+constexpr std::uint32_t TableEntries = 848574;
+constexpr int MaxStoredScore = 1600;  // mate and king-capture scores are never stored
+
+constexpr int boundExact = 0;
+constexpr int boundUpper = 1;  // the true score is at most the stored one
+constexpr int boundLower = 2;  // the true score is at least the stored one
+
+struct TranspositionEntry {
+    std::int32_t hashLow;
+    std::int32_t hashHigh;
+    std::int32_t depth;  // 0 for a book entry
+    std::int32_t bound;  // the book line number for a book entry
+    std::int32_t score;  // the pass count for a book entry
+    std::int32_t from;
+    std::int32_t to;
+};
+
+extern TranspositionEntry TranspositionTable[2][TableEntries];
+
+extern PositionHash pieceKeys[2][6][SquareCount];
+extern PositionHash enPassantKeys[SquareCount];
+
+// Written by a book probe in mode 1; 0 in bookMoveFrom means no book move.
+extern std::int32_t bookMoveFrom;
+extern std::int32_t bookMoveTo;
+
+// Seeds the generator from the clock, then draws every key.
+void initZobrist();
+// Seeds the generator with seed, then draws every key (tools and tests).
+void initZobristWithSeed(int seed);
+PositionHash random63();
+
+inline PositionHash pieceKey(Side side, PieceKind kind, Square square) {
+    return pieceKeys[side != 0 ? 1 : 0][kind - 1][square];
+}
+inline PositionHash enPassantKey(Square square) { return enPassantKeys[square]; }
+
+// The hash of the Board computed from scratch, with its en passant square.
+PositionHash boardHash();
+
+void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, Square from,
+                Square to);
+// A score, or AbandonedScore when the table gives no answer; offers the
+// entry's move as the first move of currentDepth when it does not answer.
+int probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth);
+// -1 when hash is not a book position; mode -1 counts a pass and returns the
+// new count, mode 1 sets the book move and returns the line number, any other
+// mode returns the count.
+int probeBook(PositionHash hash, int mode);
+
+// Zeroes both halves (tools and tests only; the engine never clears it).
+void clearTranspositionTable();
+
+}  // namespace osprey

@@ -1,0 +1,32 @@
+// Pseudo-legal move generation into the MoveList of the current depth, the
+// king-capture flag, and the in-check test. Depths 0 and 1 keep generation
+// order and carry no special values; from depth 2 up the moves are put in
+// history order with the move to try first in front.
+#pragma once
+
+#include "board/types.h"
+
+namespace osprey {
+
+// Special values of a move: 0 plain, 1 promotion (always to a queen), above 1
+// the square passed over by a double step, negative minus the landing square
+// of an en passant capture (whose to-square is then the captured pawn's).
+constexpr int SpecialNone = 0;
+constexpr int SpecialPromotion = 1;
+
+extern std::int32_t listFrom[DepthSlots][MaxMoves];
+extern std::int32_t listTo[DepthSlots][MaxMoves];
+extern std::int32_t listSpecial[DepthSlots][MaxMoves];
+
+// 1 when the last generation produced a move onto a king.
+extern std::int32_t kingCaptured;
+
+// Fills the MoveList of currentDepth with the moves of side (any non-zero
+// value means side 1), the given first move (-1, -1 for none) in front.
+void generateMoves(Side side, Square firstFromSquare, Square firstToSquare);
+
+// 1 when a piece of the other side attacks a king of side. Uses depth 1 as
+// scratch and leaves currentDepth as it found it.
+int inCheck(Side side);
+
+}  // namespace osprey

@@ -1,0 +1,165 @@
+#include "search/alphabeta.h"
+
+#include "board/board.h"
+#include "engine/options.h"
+#include "eval/eval.h"
+#include "hash/timecontrol.h"
+#include "hash/zobrist.h"
+#include "movegen/movegen.h"
+#include "movegen/ordering.h"
+#include "search/frame.h"
+#include "search/makemove.h"
+
+namespace osprey {
+
+int rootDepth;
+int inNullMove;
+int searchAbandoned;
+
+namespace {
+
+constexpr int NullMoveMinDepth = 5;
+constexpr int NullMoveReduction = 3;
+constexpr int MinNonPawnPieces = 4;  // king included
+
+int kingCaptureScore(int depth) { return KingCaptureScore + DepthBonus * depth; }
+int stalemateScore(int depth) { return StalemateScore + DepthBonus * depth; }
+
+int countNonPawnPieces(Side side) {
+    int count = 0;
+    for (Square s = 0; s < SquareCount; ++s)
+        if (sideAt(s) == side && kindAt(s) != Pawn) ++count;
+    return count;
+}
+
+// The move just taken back at depth: the cursor stands one past it.
+void lastMoveAt(int depth, Square* from, Square* to) {
+    --moveCursor[depth];
+    *from = currentFrom();
+    *to = currentTo();
+    ++moveCursor[depth];
+}
+
+}  // namespace
+
+int alphaBeta(Side side, int depth, int alpha, int beta) {
+    const Side other = otherSide(side);
+    Square bestFrom = NoSquare;
+    Square bestTo = NoSquare;
+    int bound = boundUpper;
+
+    // Step 1. Enter the node.
+    currentDepth = depth;
+    hasLegalMove[depth] = 0;
+    setFirstMove(NoSquare, NoSquare);
+
+    // Step 2. Table probe; its answer is never taken at the root.
+    const int probed = probeEntry(side, nodeHash[depth], depth, alpha, beta, rootDepth);
+    if (probed != AbandonedScore && depth < rootDepth) {
+        hasLegalMove[depth + 1] = 1;
+        return probed;
+    }
+
+    // Step 3. Null move: if even a pass keeps us at beta, prune.
+    if (nullMoveEnabled == 1 && depth >= NullMoveMinDepth && depth < rootDepth && inNullMove == 0 &&
+        nullMoveAllowed(side)) {
+        makeNullMove(depth - NullMoveReduction);
+        inNullMove = 1;
+        const int v = -alphaBeta(other, depth - NullMoveReduction, -beta, -beta + 1);
+        currentDepth = depth;
+        inNullMove = 0;
+        if (v >= beta) return beta;
+    }
+
+    // Step 4. Generate; a move onto the enemy king means the last move was illegal.
+    generateMoves(side, firstFrom[depth], firstTo[depth]);
+    if (kingCaptured == 1) {
+        kingCaptured = 0;
+        return kingCaptureScore(depth);
+    }
+    hasLegalMove[depth + 1] = 1;
+
+    // Step 5. Move loop.
+    for (;;) {
+        if (iterativeDeepeningEnabled == 1 && currentDepth == rootDepth &&
+            timeIsUp(searchDepth, rootDepth)) {
+            searchAbandoned = 1;
+            return AbandonedScore;
+        }
+        if (makeMove() == 0) break;
+        int v;
+        if (depth == 1) {
+            hasLegalMove[0] = 0;
+            hasLegalMove[1] = 1;
+            v = nodeScore[0];
+        } else {
+            v = -alphaBeta(other, depth - 1, -beta, -alpha);
+        }
+        currentDepth = depth;
+        unmakeMove();
+
+        if (v >= beta) {
+            Square from, to;
+            lastMoveAt(depth, &from, &to);
+            storeEntry(side, nodeHash[depth], depth, beta, boundLower, from, to);
+            addHistory(from, to, depth);
+            return beta;
+        }
+        if (v > alpha) {
+            alpha = v;
+            bound = boundExact;
+            lastMoveAt(depth, &bestFrom, &bestTo);
+        }
+    }
+
+    // Step 6. The loop ran to its end.
+    if (hasLegalMove[depth] == 1) {
+        storeEntry(side, nodeHash[depth], depth, alpha, bound, bestFrom, bestTo);
+        if (bound == boundExact) addHistory(bestFrom, bestTo, depth);
+        if (currentDepth == rootDepth && bestFrom != NoSquare) setEngineMove(bestFrom, bestTo);
+        return alpha;
+    }
+
+    // Step 7. No move led to a legal position: mate or stalemate.
+    generateMoves(other, NoSquare, NoSquare);
+    if (kingCaptured == 1) {
+        kingCaptured = 0;
+        return -kingCaptureScore(depth);
+    }
+    return nodeScore[depth] > 0 ? stalemateScore(depth) : -stalemateScore(depth);
+}
+
+void resetSearchFrame(int root) {
+    for (int d = 0; d < DepthSlots; ++d) {
+        nodeScore[d] = 0;
+        firstFrom[d] = NoSquare;
+        firstTo[d] = NoSquare;
+        nodeHash[d] = 0;
+        nodeEnPassant[d] = NoSquare;
+    }
+    nodeEnPassant[root] = enPassantSquare();
+    if (enPassantSquare() > NoSquare) nodeHash[root] ^= enPassantKey(enPassantSquare());
+    for (Square s = 0; s < SquareCount; ++s) {
+        const Side side = sideAt(s);
+        if (side == NoSide) continue;
+        const PieceKind kind = kindAt(s);
+        const int value = pieceValueAt(s) + squareValue(side, kind, s);
+        nodeScore[root] += side == HumanSide ? value : -value;
+        nodeHash[root] ^= pieceKey(side, kind, s);
+    }
+    inNullMove = 0;
+}
+
+int nullMoveAllowed(Side side) {
+    if (inCheck(side) == 1) return 0;
+    return countNonPawnPieces(side) >= MinNonPawnPieces ? 1 : 0;
+}
+
+int lowMaterial() {
+    return countNonPawnPieces(EngineSide) < MinNonPawnPieces ||
+                   countNonPawnPieces(HumanSide) < MinNonPawnPieces
+               ? 1
+               : 0;
+}
+
+}  // namespace osprey

@@ -1,0 +1,31 @@
+// Chooses the engine's move for the Board: the book first, then a search of
+// fixed depth or iterative deepening under the clock, either with MTD(f).
+// Leaves the move in the Board's engine move and the values that the
+// statistics lines report.
+#pragma once
+
+namespace osprey {
+
+constexpr int BookPauseMs = 3000;
+constexpr int MtdfStageStopped = -1001;
+constexpr int DeepeningEndedByClock = -1002;
+
+extern int lastAlpha;
+extern int mtdfGuess;
+
+// The windows of the probes of the last mtdf call (the first ones, when
+// there were more than the log holds), for the statistics and the tests.
+constexpr int MtdfLogSize = 64;
+struct MtdfProbeLog {
+    int count;
+    int alpha[MtdfLogSize];
+    int beta[MtdfLogSize];
+};
+extern MtdfProbeLog mtdfProbeLog;
+
+void chooseEngineMove();
+void iterativeDeepening();
+int mtdf();
+int widenIfNoMove(int r, int f);
+
+}  // namespace osprey

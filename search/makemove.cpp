@@ -1,0 +1,128 @@
+#include "search/makemove.h"
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "hash/zobrist.h"
+#include "movegen/movegen.h"
+#include "search/frame.h"
+
+namespace osprey {
+
+std::uint64_t nodeCount;
+std::uint64_t nullMoveCount;
+
+namespace {
+
+constexpr int NothingCaptured = -1;
+constexpr int LastPly = 1;  // below depth 2 the board is not touched
+
+}  // namespace
+
+int currentFrom() { return listFrom[currentDepth][moveCursor[currentDepth]]; }
+int currentTo() { return listTo[currentDepth][moveCursor[currentDepth]]; }
+int currentSpecial() { return listSpecial[currentDepth][moveCursor[currentDepth]]; }
+
+int makeMove() {
+    const int d = currentDepth;
+    const int cursor = moveCursor[d];
+    const Square from = listFrom[d][cursor];
+    if (from == ListEnd) return 0;
+    const Square to = listTo[d][cursor];
+    const int special = listSpecial[d][cursor];
+    ++nodeCount;
+
+    std::int32_t* const kinds = board.pieceKind;
+    std::int32_t* const sides = board.pieceSide;
+    const Side mover = sides[from] == EngineSide ? EngineSide : HumanSide;
+    const PieceKind kind = kinds[from];
+
+    // The child's score, from the mover's view, on the unchanged board.
+    const int moveGain = squareValue(mover, kind, to) - squareValue(mover, kind, from);
+    if (sides[to] == NoSide) {
+        capturedKind[d] = NothingCaptured;
+        nodeScore[d - 1] = -nodeScore[d] + moveGain;
+    } else {
+        capturedKind[d] = kinds[to];
+        int score = pieceValue[kinds[to]] - nodeScore[d] + squareValue(sides[to], kinds[to], to) + moveGain;
+        if (special < 0) score += squareValue(mover, Pawn, -special) - squareValue(mover, Pawn, to);
+        nodeScore[d - 1] = score;
+    }
+    if (d <= LastPly) return 1;
+
+    PositionHash hash = nodeHash[d];
+    if (special == SpecialNone) {
+        nodeEnPassant[d - 1] = NoSquare;
+    } else if (special == SpecialPromotion) {
+        kinds[from] = Queen;
+        hash ^= pieceKey(mover, Pawn, from) ^ pieceKey(mover, Queen, from);
+        nodeEnPassant[d - 1] = NoSquare;
+    } else if (special > SpecialPromotion) {
+        nodeEnPassant[d - 1] = special;
+        hash ^= enPassantKey(special);
+    } else {
+        nodeEnPassant[d - 1] = special;
+    }
+
+    const PieceKind moved = kinds[from];
+    sides[to] = sides[from];
+    kinds[to] = moved;
+    sides[from] = NoSide;
+    kinds[from] = Empty;
+    hash ^= pieceKey(mover, moved, from) ^ pieceKey(mover, moved, to);
+    if (capturedKind[d] != NothingCaptured) hash ^= pieceKey(otherSide(mover), capturedKind[d], to);
+
+    if (special < 0) {
+        // En passant: the pawn took the pawn beside it; now it lands behind it.
+        const Square landing = -special;
+        sides[landing] = sides[to];
+        kinds[landing] = Pawn;
+        sides[to] = NoSide;
+        kinds[to] = Empty;
+        hash ^= pieceKey(mover, Pawn, to) ^ pieceKey(mover, Pawn, landing);
+    }
+    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
+    nodeHash[d - 1] = hash;
+    return 1;
+}
+
+void unmakeMove() {
+    const int d = currentDepth;
+    const int cursor = moveCursor[d]++;
+    if (d <= LastPly) return;
+    const Square from = listFrom[d][cursor];
+    const Square to = listTo[d][cursor];
+    const int special = listSpecial[d][cursor];
+
+    std::int32_t* const kinds = board.pieceKind;
+    std::int32_t* const sides = board.pieceSide;
+    if (special < 0) {
+        const Square landing = -special;
+        sides[to] = sides[landing];
+        kinds[to] = Pawn;
+        sides[landing] = NoSide;
+        kinds[landing] = Empty;
+    }
+    sides[from] = sides[to];
+    kinds[from] = kinds[to];
+    if (capturedKind[d] == NothingCaptured) {
+        sides[to] = NoSide;
+        kinds[to] = Empty;
+    } else {
+        sides[to] = sides[from] == HumanSide ? EngineSide : HumanSide;
+        kinds[to] = capturedKind[d];
+    }
+    if (special == SpecialPromotion) kinds[from] = Pawn;
+}
+
+void makeNullMove(int target) {
+    const int d = currentDepth;
+    ++nodeCount;
+    ++nullMoveCount;
+    nodeScore[target] = -nodeScore[d];
+    nodeEnPassant[target] = NoSquare;
+    PositionHash hash = nodeHash[d];
+    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
+    nodeHash[target] = hash;
+}
+
+}  // namespace osprey

@@ -1,0 +1,314 @@
+// Zobrist keys, the board hash and the transposition table's three
+// operations, including the book entries that share its slots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "board/board.h"
+#include "hash/zobrist.h"
+#include "search/frame.h"
+
+namespace osprey {
+namespace {
+
+constexpr PositionHash KeyLimit = PositionHash{1} << 63;
+constexpr int KeysPerSide = 6 * SquareCount;
+
+// The n-th 63-bit key drawn after srand(seed), rebuilt bit by bit.
+PositionHash nthKeyAfterSeed(int seed, int n) {
+    std::srand(static_cast<unsigned>(seed));
+    PositionHash key = 0;
+    for (int i = 0; i <= n; ++i) {
+        key = 0;
+        for (int bit = 0; bit < 63; ++bit) key = (key << 1) | static_cast<PositionHash>(std::rand() & 1);
+    }
+    return key;
+}
+
+TEST(ZobristKeys, AreBelowTwoToThe63AndReproducibleFromASeed) {
+    initZobristWithSeed(7);
+    static PositionHash first[2][6][SquareCount];
+    bool anyTopBitUsed = false;
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 6; ++kind) {
+            for (Square s = 0; s < SquareCount; ++s) {
+                const PositionHash key = pieceKeys[side][kind][s];
+                EXPECT_LT(key, KeyLimit);
+                anyTopBitUsed = anyTopBitUsed || (key >> 62) != 0;
+                first[side][kind][s] = key;
+            }
+        }
+    }
+    for (Square s = 0; s < SquareCount; ++s) EXPECT_LT(enPassantKeys[s], KeyLimit);
+    EXPECT_TRUE(anyTopBitUsed);  // bit 62 is a drawn bit, not always clear
+
+    initZobristWithSeed(7);
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 6; ++kind) {
+            for (Square s = 0; s < SquareCount; ++s) {
+                ASSERT_EQ(pieceKeys[side][kind][s], first[side][kind][s]);
+            }
+        }
+    }
+    initZobristWithSeed(8);
+    EXPECT_NE(pieceKeys[0][0][0], first[0][0][0]);
+}
+
+TEST(ZobristKeys, AreDrawnSideThenKindThenSquareThenEnPassant) {
+    constexpr int Seed = -17;  // a negative clock remainder is a valid seed
+    initZobristWithSeed(Seed);
+    EXPECT_EQ(pieceKeys[0][0][0], nthKeyAfterSeed(Seed, 0));
+    EXPECT_EQ(pieceKeys[0][0][1], nthKeyAfterSeed(Seed, 1));
+    EXPECT_EQ(pieceKeys[0][1][0], nthKeyAfterSeed(Seed, SquareCount));
+    EXPECT_EQ(pieceKeys[1][0][0], nthKeyAfterSeed(Seed, KeysPerSide));
+    EXPECT_EQ(pieceKeys[1][5][63], nthKeyAfterSeed(Seed, 2 * KeysPerSide - 1));
+    EXPECT_EQ(enPassantKeys[0], nthKeyAfterSeed(Seed, 2 * KeysPerSide));
+    EXPECT_EQ(enPassantKeys[63], nthKeyAfterSeed(Seed, 2 * KeysPerSide + 63));
+}
+
+TEST(ZobristKeys, FirstRandResultDecidesBit62OfTheFirstKey) {
+    for (int seed : {1, 2, 3, 500, -1000}) {
+        std::srand(static_cast<unsigned>(seed));
+        const PositionHash firstBit = static_cast<PositionHash>(std::rand() % 2);
+        initZobristWithSeed(seed);
+        EXPECT_EQ(pieceKeys[0][0][0] >> 62, firstBit) << "seed " << seed;
+    }
+}
+
+TEST(ZobristKeys, PieceKeyTreatsAnyNonZeroSideAsTheEngine) {
+    initZobristWithSeed(3);
+    EXPECT_EQ(pieceKey(1, Knight, 10), pieceKeys[1][1][10]);
+    EXPECT_EQ(pieceKey(5, Knight, 10), pieceKeys[1][1][10]);
+    EXPECT_EQ(pieceKey(0, King, 60), pieceKeys[0][5][60]);
+}
+
+class BoardHashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initZobristWithSeed(11);
+        fillPieceKindTables();
+        setUpBoard();
+    }
+};
+
+TEST_F(BoardHashTest, EmptyBoardHashesToZero) {
+    for (Square s = 0; s < SquareCount; ++s) clearSquare(s);
+    EXPECT_EQ(boardHash(), 0u);
+}
+
+TEST_F(BoardHashTest, MovesAndCapturesChangeTheHashByTheirKeys) {
+    const PositionHash start = boardHash();
+
+    // 52 -> 36 with the en passant square 44.
+    clearSquare(52);
+    putPiece(36, HumanSide, Pawn);
+    setEnPassantSquare(44);
+    const PositionHash afterDoubleStep = boardHash();
+    EXPECT_EQ(afterDoubleStep, start ^ pieceKey(0, Pawn, 52) ^ pieceKey(0, Pawn, 36) ^
+                                   enPassantKey(44));
+
+    // Knight 1 -> 18 clears the en passant square.
+    clearEnPassantSquare();
+    clearSquare(1);
+    putPiece(18, EngineSide, Knight);
+    const PositionHash afterKnight = boardHash();
+    EXPECT_EQ(afterKnight, afterDoubleStep ^ enPassantKey(44) ^ pieceKey(1, Knight, 1) ^
+                               pieceKey(1, Knight, 18));
+
+    // Knight takes the pawn on 36: the pawn's key leaves, the knight's moves.
+    clearSquare(18);
+    putPiece(36, EngineSide, Knight);
+    EXPECT_EQ(boardHash(), afterKnight ^ pieceKey(0, Pawn, 36) ^ pieceKey(1, Knight, 18) ^
+                               pieceKey(1, Knight, 36));
+}
+
+TEST_F(BoardHashTest, SameKindOnSameSquareHashesDifferentlyPerSide) {
+    for (Square s = 0; s < SquareCount; ++s) clearSquare(s);
+    putPiece(27, HumanSide, Queen);
+    const PositionHash human = boardHash();
+    putPiece(27, EngineSide, Queen);
+    EXPECT_NE(boardHash(), human);
+    EXPECT_EQ(boardHash(), pieceKey(1, Queen, 27));
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    static constexpr PositionHash Hash = 0x123456789abcdefULL;
+    static constexpr PositionHash SameSlot = Hash + TableEntries;  // another position, same slot
+
+    void SetUp() override {
+        clearTranspositionTable();
+        currentDepth = 4;
+        setFirstMove(NoSquare, NoSquare);
+    }
+};
+
+TEST_F(TableTest, StoresOnlyScoresWithinSixteenHundred) {
+    for (int score : {1601, -1601, 3008, -2512}) {
+        storeEntry(1, Hash, 4, score, boundExact, 12, 28);
+        EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), AbandonedScore) << score;
+    }
+    EXPECT_EQ(firstFrom[4], NoSquare);  // nothing was stored to offer a move
+
+    storeEntry(1, Hash, 4, 1600, boundExact, 12, 28);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), 1600);
+    storeEntry(1, Hash, 4, -1600, boundExact, 12, 28);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), -1600);
+
+    // A rejected score leaves the earlier entry as it was.
+    storeEntry(1, Hash, 4, 1601, boundExact, 1, 2);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), -1600);
+}
+
+TEST_F(TableTest, EntrySplitsTheHashAndKeepsEveryField) {
+    storeEntry(0, Hash, 7, -25, boundLower, 52, 36);
+    const TranspositionEntry& entry = TranspositionTable[0][Hash % TableEntries];
+    EXPECT_EQ(static_cast<std::uint32_t>(entry.hashLow), static_cast<std::uint32_t>(Hash));
+    EXPECT_EQ(static_cast<std::uint32_t>(entry.hashHigh), static_cast<std::uint32_t>(Hash >> 32));
+    EXPECT_EQ(entry.depth, 7);
+    EXPECT_EQ(entry.bound, boundLower);
+    EXPECT_EQ(entry.score, -25);
+    EXPECT_EQ(entry.from, 52);
+    EXPECT_EQ(entry.to, 36);
+}
+
+TEST_F(TableTest, SlotIsTheFullHashModuloTheTableSize) {
+    constexpr PositionHash HighHash = 0x7fffffffffffffffULL;
+    storeEntry(1, HighHash, 3, 5, boundExact, 8, 16);
+    EXPECT_EQ(TranspositionTable[1][HighHash % TableEntries].score, 5);
+    EXPECT_EQ(probeEntry(1, HighHash, 3, -10000, 10000, 5), 5);
+}
+
+TEST_F(TableTest, HalvesKeepTheSidesToMoveApart) {
+    storeEntry(0, Hash, 5, 40, boundExact, 52, 36);
+    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6), AbandonedScore);
+    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6), 40);
+    storeEntry(3, Hash, 5, -40, boundExact, 12, 28);  // any non-zero side is the engine's
+    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6), -40);
+    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6), 40);
+}
+
+TEST_F(TableTest, AnotherPositionInTheSlotGivesNoAnswerAndNoMove) {
+    storeEntry(1, SameSlot, 9, 30, boundExact, 12, 28);
+    EXPECT_EQ(probeEntry(1, Hash, 2, -10000, 10000, 6), AbandonedScore);
+    EXPECT_EQ(firstFrom[4], NoSquare);
+    EXPECT_EQ(firstTo[4], NoSquare);
+
+    // Hashes that share only their low half are different positions too.
+    const PositionHash sameLow = Hash ^ (PositionHash{1} << 40);
+    storeEntry(1, Hash, 9, 30, boundExact, 12, 28);
+    EXPECT_EQ(probeEntry(1, sameLow, 2, -10000, 10000, 6), AbandonedScore);
+}
+
+struct ProbeCase {
+    const char* what;
+    int storedDepth;
+    int bound;
+    int score;
+    int depth;
+    int alpha;
+    int beta;
+    int rootDepth;
+    int answer;
+    bool offersMove;
+};
+
+TEST_F(TableTest, ProbeAnswersOrOffersTheMove) {
+    const ProbeCase cases[] = {
+        {"exact, deep enough", 5, boundExact, 17, 4, -10000, 10000, 6, 17, false},
+        {"exact, deeper than asked", 9, boundExact, -17, 4, -5, 5, 6, -17, false},
+        {"exact, too shallow", 3, boundExact, 17, 4, -10000, 10000, 6, AbandonedScore, true},
+        {"exact at the root", 6, boundExact, 17, 4, -10000, 10000, 4, AbandonedScore, true},
+        {"upper at alpha", 4, boundUpper, 10, 4, 10, 20, 6, 10, false},
+        {"upper below alpha", 4, boundUpper, 3, 4, 10, 20, 6, 10, false},
+        {"upper above alpha", 4, boundUpper, 11, 4, 10, 20, 6, AbandonedScore, true},
+        {"lower at beta", 4, boundLower, 20, 4, 10, 20, 6, 20, false},
+        {"lower above beta", 4, boundLower, 50, 4, 10, 20, 6, 20, false},
+        {"lower below beta", 4, boundLower, 19, 4, 10, 20, 6, AbandonedScore, true},
+        {"lower, too shallow", 3, boundLower, 50, 4, 10, 20, 6, AbandonedScore, true},
+        {"book entry", 0, 1, 3, 1, -10000, 10000, 6, AbandonedScore, true},
+    };
+    for (const ProbeCase& c : cases) {
+        clearTranspositionTable();
+        setFirstMove(NoSquare, NoSquare);
+        storeEntry(1, Hash, c.storedDepth, c.score, c.bound, 11, 27);
+        EXPECT_EQ(probeEntry(1, Hash, c.depth, c.alpha, c.beta, c.rootDepth), c.answer) << c.what;
+        EXPECT_EQ(firstFrom[4], c.offersMove ? 11 : NoSquare) << c.what;
+        EXPECT_EQ(firstTo[4], c.offersMove ? 27 : NoSquare) << c.what;
+    }
+}
+
+TEST_F(TableTest, OfferedMoveGoesOnlyToTheCurrentDepth) {
+    for (int d = 0; d < DepthSlots; ++d) firstFrom[d] = firstTo[d] = 99;
+    currentDepth = 7;
+    storeEntry(1, Hash, 2, 0, boundExact, 11, 27);
+    EXPECT_EQ(probeEntry(1, Hash, 3, -10000, 10000, 9), AbandonedScore);
+    for (int d = 0; d < DepthSlots; ++d) {
+        EXPECT_EQ(firstFrom[d], d == 7 ? 11 : 99) << d;
+        EXPECT_EQ(firstTo[d], d == 7 ? 27 : 99) << d;
+    }
+}
+
+TEST_F(TableTest, UpperBoundWithoutMoveOffersNoMove) {
+    storeEntry(1, Hash, 2, 0, boundUpper, NoSquare, NoSquare);
+    setFirstMove(5, 6);
+    EXPECT_EQ(probeEntry(1, Hash, 3, -10000, 10000, 9), AbandonedScore);
+    EXPECT_EQ(firstFrom[4], NoSquare);
+    EXPECT_EQ(firstTo[4], NoSquare);
+}
+
+TEST_F(TableTest, BookProbeModes) {
+    storeEntry(1, Hash, 0, 1, 3, 12, 28);  // line 3, first pass
+
+    EXPECT_EQ(probeBook(Hash, 0), 1);
+    EXPECT_EQ(probeBook(Hash, 0), 1);
+    EXPECT_EQ(probeBook(Hash, -1), 2);
+    EXPECT_EQ(probeBook(Hash, 0), 2);
+
+    bookMoveFrom = bookMoveTo = 0;
+    EXPECT_EQ(probeBook(Hash, 1), 3);
+    EXPECT_EQ(bookMoveFrom, 12);
+    EXPECT_EQ(bookMoveTo, 28);
+    EXPECT_EQ(probeBook(Hash, 0), 2);  // handing out the move counts nothing
+}
+
+TEST_F(TableTest, BookProbeRejectsWhatIsNotABookPosition) {
+    bookMoveFrom = bookMoveTo = 0;
+    EXPECT_EQ(probeBook(Hash, 1), -1);  // empty slot
+    EXPECT_EQ(bookMoveFrom, 0);
+
+    storeEntry(1, Hash, 0, 0, 3, 12, 28);  // count 0
+    EXPECT_EQ(probeBook(Hash, 0), -1);
+    EXPECT_EQ(probeBook(Hash, -1), -1);
+    EXPECT_EQ(TranspositionTable[1][Hash % TableEntries].score, 0);
+
+    storeEntry(1, Hash, 2, 5, boundExact, 12, 28);  // a search entry
+    EXPECT_EQ(probeBook(Hash, 0), -1);
+
+    storeEntry(0, Hash, 0, 1, 3, 12, 28);  // the human's half holds no book
+    storeEntry(1, Hash, 2, 5, boundExact, 12, 28);
+    EXPECT_EQ(probeBook(Hash, 0), -1);
+
+    storeEntry(1, SameSlot, 0, 1, 3, 12, 28);  // another book position
+    EXPECT_EQ(probeBook(Hash, 1), -1);
+    EXPECT_EQ(bookMoveFrom, 0);
+}
+
+TEST_F(TableTest, AnyStoreIntoABookSlotRemovesTheBookEntry) {
+    storeEntry(1, Hash, 0, 2, 1, 12, 28);
+    ASSERT_EQ(probeBook(Hash, 0), 2);
+    storeEntry(1, Hash, 3, -7, boundLower, 11, 27);  // the search, same position
+    EXPECT_EQ(probeBook(Hash, 0), -1);
+
+    storeEntry(1, Hash, 0, 2, 1, 12, 28);
+    ASSERT_EQ(probeBook(Hash, 0), 2);
+    storeEntry(1, SameSlot, 1, 0, boundUpper, NoSquare, NoSquare);  // another position
+    EXPECT_EQ(probeBook(Hash, 0), -1);
+
+    storeEntry(1, Hash, 0, 2, 1, 12, 28);
+    storeEntry(0, Hash, 1, 0, boundUpper, NoSquare, NoSquare);  // the other half
+    EXPECT_EQ(probeBook(Hash, 0), 2);
+}
+
+}  // namespace
+}  // namespace osprey

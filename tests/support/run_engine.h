@@ -1,0 +1,30 @@
+// Runs a program as a child process with scripted standard input and captures
+// what it writes, for end-to-end tests of the engine binary. Input and output
+// are pumped together, so neither a long script nor a long answer can block,
+// and a program that hangs is killed at the deadline instead of hanging the test.
+#pragma once
+
+#include <string>
+
+namespace osprey::testsupport {
+
+struct RunResult {
+    std::string output;  // everything written to standard output
+    std::string errors;  // everything written to standard error
+    int exitStatus;      // the exit status, or 128 + signal when killed by one
+    bool timedOut;       // killed at the deadline
+};
+
+struct RunOptions {
+    int timeoutSeconds = 30;
+    // false keeps standard input open after the script, so the program must
+    // leave on its own (by "quit") rather than at the end of input.
+    bool closeInput = true;
+};
+
+RunResult runProgram(const std::string& path, const std::string& input, RunOptions options = {});
+
+// The engine binary of this build.
+RunResult runEngineWith(const std::string& input, RunOptions options = {});
+
+}  // namespace osprey::testsupport

@@ -1,0 +1,119 @@
+// bench: one fixed-depth search on each of a fixed list of positions, with
+// keys from a fixed seed and the table and history cleared before each. The
+// total node count is the search's signature: it changes only when the
+// search's behaviour changes.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/board.h"
+#include "common/fen.h"
+#include "engine/options.h"
+#include "eval/eval.h"
+#include "hash/zobrist.h"
+#include "movegen/ordering.h"
+#include "movegen/tables.h"
+#include "search/alphabeta.h"
+#include "search/makemove.h"
+
+namespace {
+
+using namespace osprey;
+
+constexpr int DefaultDepth = 7;
+constexpr int BenchSeed = 20261213;
+
+constexpr const char* BenchPositions[] = {
+    // Openings
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+    "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2",
+    "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+    "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4",
+    "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4",
+    "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 7",
+    // Middlegames
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9",
+    "2r3k1/pp3ppp/2n1b3/3p4/3P4/2P1BN2/P4PPP/R5K1 b - - 0 20",
+    "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 0 8",
+    "4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - - 7 19",
+    "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15",
+    "2kr3r/ppp2ppp/2n5/8/8/2N5/PPP2PPP/2KR3R w - - 0 1",
+    // Endgames
+    "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    "8/5pk1/6p1/8/8/6P1/5PK1/8 w - - 0 1",
+    "r5k1/5ppp/8/8/8/8/5PPP/2R3K1 b - - 0 1",
+    "8/p4pk1/1p4p1/8/8/1P4P1/P4PK1/8 w - - 0 1",
+    "3q2k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1",
+    "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
+};
+
+bool whiteToMove(const char* fen) {
+    const char* p = fen;
+    while (*p != '\0' && *p != ' ') ++p;
+    return p[0] == ' ' && p[1] == 'w';
+}
+
+// The engine's move as it stands on the real board of the position.
+void printMove(Square from, Square to, bool mirrored) {
+    if (from < 0 || to < 0) {
+        std::printf("none");
+        return;
+    }
+    if (mirrored) {
+        from = mirrorRank(from);
+        to = mirrorRank(to);
+    }
+    std::printf("%c%c%c%c", 'a' + from % 8, '8' - from / 8, 'a' + to % 8, '8' - to / 8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int depth = DefaultDepth;
+    if (argc > 2 || (argc == 2 && (std::atoi(argv[1]) < 1 || std::atoi(argv[1]) > MaxSearchDepth))) {
+        std::fprintf(stderr, "usage: bench [depth 1..%d]\n", MaxSearchDepth);
+        return 2;
+    }
+    if (argc == 2) depth = std::atoi(argv[1]);
+
+    initZobristWithSeed(BenchSeed);
+    buildMoveTables();
+    fillPieceKindTables();
+    buildSquareTables();
+    iterativeDeepeningEnabled = 0;
+    nullMoveEnabled = 1;
+
+    std::uint64_t totalNodes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int index = 0;
+    for (const char* fen : BenchPositions) {
+        ++index;
+        if (!loadFenForEngine(fen)) {
+            std::fprintf(stderr, "bench: bad position %d: %s\n", index, fen);
+            return 2;
+        }
+        clearTranspositionTable();
+        clearHistory();
+        setEngineMove(NoSquare, NoSquare);
+        nodeCount = 0;
+        rootDepth = depth;
+        resetSearchFrame(depth);
+        alphaBeta(EngineSide, depth, -WindowLimit, WindowLimit);
+        totalNodes += nodeCount;
+        std::printf("%2d ", index);
+        printMove(engineMoveFrom(), engineMoveTo(), whiteToMove(fen));
+        std::printf(" %llu\n", static_cast<unsigned long long>(nodeCount));
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    const unsigned long long nps = ms > 0 ? totalNodes * 1000ULL / static_cast<unsigned long long>(ms) : totalNodes;
+    std::printf("%llu nodes %lld ms %llu nps\n", static_cast<unsigned long long>(totalNodes), ms, nps);
+    return 0;
+}
