@@ -17,6 +17,7 @@ std::int32_t bookMoveTo;
 namespace {
 
 constexpr int KeyBits = 63;        // bit 63 of every key stays 0
+constexpr int HalfHashBits = 32;   // an entry keeps the hash as two 32-bit halves
 constexpr int SeedModulus = 1001;  // the clock seeds one of 2001 sequences
 constexpr int BookDepth = 0;
 constexpr int BookModeCount = -1;  // count one more pass through the position
@@ -27,9 +28,15 @@ TranspositionEntry& slotOf(Side side, PositionHash hash) {
     return TranspositionTable[side != 0 ? 1 : 0][hash % TableEntries];
 }
 
+std::int32_t lowHalf(PositionHash hash) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
+}
+std::int32_t highHalf(PositionHash hash) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> HalfHashBits));
+}
+
 bool holds(const TranspositionEntry& entry, PositionHash hash) {
-    return entry.hashLow == static_cast<std::int32_t>(static_cast<std::uint32_t>(hash)) &&
-           entry.hashHigh == static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> 32));
+    return entry.hashLow == lowHalf(hash) && entry.hashHigh == highHalf(hash);
 }
 
 void drawKeys() {
@@ -78,8 +85,8 @@ void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, S
                 Square to) {
     if (score < -MaxStoredScore || score > MaxStoredScore) return;
     TranspositionEntry& entry = slotOf(side, hash);
-    entry.hashLow = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
-    entry.hashHigh = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> 32));
+    entry.hashLow = lowHalf(hash);
+    entry.hashHigh = highHalf(hash);
     entry.depth = depth;
     entry.bound = bound;
     entry.score = score;
