@@ -149,13 +149,12 @@ TEST_F(SearchTest, FixedDepthReportsTheDepthInForce) {
     EXPECT_EQ(searchRootAt(4), reported);
 }
 
-TEST_F(SearchTest, IterativeDeepeningStartsAtThreeAndStopsByEighteen) {
+TEST_F(SearchTest, IterativeDeepeningStopsAtEighteen) {
     // A bare endgame: iterations are cheap, the budget of level 8 generous.
     loadPosition("8/8/4k3/8/8/3K4/8/8 b - - 0 1");
     searchDepth = 8;
     chooseEngineMove();
-    EXPECT_GE(rootDepth, 3);
-    EXPECT_LE(rootDepth, MaxSearchDepth);
+    EXPECT_EQ(rootDepth, MaxSearchDepth) << "two bare kings never run out of a 30 s budget";
     EXPECT_NE(engineMoveFrom(), NoSquare);
 }
 
