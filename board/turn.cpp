@@ -71,6 +71,9 @@ const Outcome& engineReply() {
     // game): announce the end instead of searching.
     const int engineStatus = sideStatus(EngineSide);
     if (engineStatus > StatusCheck) return makeOutcome(engineStatus, NoSquare, NoSquare);
+    // A search that finds the human's king en prise (the human passed while
+    // in check) chooses nothing: no earlier move may stand in for it.
+    setEngineMove(NoSquare, NoSquare);
     chooseEngineMove();
     if (engineMoveFrom() < 0 || engineMoveTo() < 0) return makeOutcome(sideStatus(HumanSide), NoSquare, NoSquare);
     applyGameMove(engineMoveFrom(), engineMoveTo());
