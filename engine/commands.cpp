@@ -318,6 +318,10 @@ Square squareFromText(const char* text, int index) {
     return (RowLength - (text[index + 1] - '0')) * RowLength + (text[index] - 'a');
 }
 
+bool handleLine(const char* text, int length) {
+    return dispatch(std::string_view(text, static_cast<std::size_t>(length))) != Pass::Quit;
+}
+
 int runEngine() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     for (const char* line : BannerLines) std::fputs(line, stdout);
@@ -329,8 +333,7 @@ int runEngine() {
     printOutcome(playTurn(ResetRequest, 0));
 
     while (readLine()) {
-        if (dispatch(std::string_view(lineText, static_cast<std::size_t>(lineLength))) == Pass::Quit)
-            return EXIT_SUCCESS;
+        if (!handleLine(lineText, lineLength)) return EXIT_SUCCESS;
     }
     // End of input: the GUI or the console has gone, so has the game.
     return EXIT_SUCCESS;

@@ -12,6 +12,10 @@ constexpr int LineBufferSize = 80;  // at most 79 characters a read
 // validates nothing.
 Square squareFromText(const char* text, int index);
 
+// Acts on one input line (without its line end) as the command loop does;
+// false after "quit".
+bool handleLine(const char* text, int length);
+
 // Runs the engine on standard input and output; returns the exit status.
 int runEngine();
 

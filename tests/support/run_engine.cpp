@@ -90,6 +90,8 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        // A shell may have started the tests with the signal ignored.
+        if (options.signalNumber != 0) signal(options.signalNumber, SIG_DFL);
         dup2(in.read, STDIN_FILENO);
         dup2(out.write, STDOUT_FILENO);
         dup2(err.write, STDERR_FILENO);
@@ -110,20 +112,28 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     fcntl(in.write, F_SETFL, fcntl(in.write, F_GETFL) | O_NONBLOCK);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
     std::size_t written = 0;
-    if (input.empty() && options.closeInput) closeEnd(in.write);
+    bool signalPending = options.signalNumber != 0;
+    if (input.empty() && options.closeInput && !signalPending) closeEnd(in.write);
 
     while ((out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
+        if (signalPending && result.output.find(options.signalAfterOutput) != std::string::npos) {
+            kill(pid, options.signalNumber);
+            signalPending = false;
+            if (written == input.size() && options.closeInput) closeEnd(in.write);
+        }
+        const std::size_t sendable =
+            signalPending ? std::min(input.size(), options.inputAfterSignal) : input.size();
         pollfd fds[3] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {-1, POLLOUT, 0}};
-        if (written < input.size()) fds[2].fd = in.write;
+        if (written < sendable) fds[2].fd = in.write;
         if (poll(fds, 3, millisecondsLeft(deadline)) < 0 && errno != EINTR) break;
 
         if (fds[0].revents != 0) drain(out.read, result.output);
         if (fds[1].revents != 0) drain(err.read, result.errors);
         if (fds[2].revents != 0) {
-            const ssize_t n = write(in.write, input.data() + written, input.size() - written);
+            const ssize_t n = write(in.write, input.data() + written, sendable - written);
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 && errno != EINTR && errno != EAGAIN) written = input.size();  // reader gone
-            if (written == input.size() && options.closeInput) closeEnd(in.write);
+            if (written == input.size() && options.closeInput && !signalPending) closeEnd(in.write);
         }
     }
     closeEnd(out.read);

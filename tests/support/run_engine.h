@@ -20,6 +20,12 @@ struct RunOptions {
     // false keeps standard input open after the script, so the program must
     // leave on its own (by "quit") rather than at the end of input.
     bool closeInput = true;
+    // A signal for the program (0: none). It is sent once the output contains
+    // signalAfterOutput; the input from inputAfterSignal on is held back until
+    // then. The program starts with the default action for that signal.
+    int signalNumber = 0;
+    std::string signalAfterOutput;
+    std::size_t inputAfterSignal = std::string::npos;
 };
 
 RunResult runProgram(const std::string& path, const std::string& input, RunOptions options = {});
