@@ -17,6 +17,10 @@ constexpr int RuleTestDepth = 2;  // the rule tests borrow the search's depth-2 
 constexpr Square HumanKingStart = 60;
 constexpr Square KingSideTarget = 62;
 constexpr Square QueenSideTarget = 58;
+constexpr Square KingSideRookFrom = 63;
+constexpr Square KingSideRookTo = 61;
+constexpr Square QueenSideRookFrom = 56;
+constexpr Square QueenSideRookTo = 59;
 constexpr int RowSpan = 8;
 
 const Outcome& illegal() { return makeOutcome(StatusIllegal, NoSquare, NoSquare); }
@@ -47,12 +51,12 @@ bool isHumanKingOnStart(Square from) {
 bool applyHumanMove(Square from, Square to) {
     if (isHumanKingOnStart(from) && to == KingSideTarget) {
         if (canCastleKingSide() == 0) return false;
-        castle(KingSideTarget, 63, 61);
+        castle(KingSideTarget, KingSideRookFrom, KingSideRookTo);
         return true;
     }
     if (isHumanKingOnStart(from) && to == QueenSideTarget) {
         if (canCastleQueenSide() == 0) return false;
-        castle(QueenSideTarget, 56, 59);
+        castle(QueenSideTarget, QueenSideRookFrom, QueenSideRookTo);
         return true;
     }
     const bool pawn = kindAt(from) == Pawn;

@@ -19,6 +19,7 @@ constexpr int FirstIterationDepth = 3;
 constexpr int BookProbeSlot = 0;
 constexpr int BookModeMove = 1;
 constexpr int NoBookMove = 0;  // no built-in line moves from the engine's square 0
+constexpr int RowStep = 8;
 
 int searchRoot(int alpha, int beta) {
     resetSearchFrame(rootDepth);
@@ -42,7 +43,7 @@ void translateEnPassant() {
     const Square from = engineMoveFrom();
     const Square to = engineMoveTo();
     if (from < 0 || kindAt(from) != Pawn) return;
-    if ((to - from) * (to - from) == 1) setEngineMove(from, to + 8);
+    if ((to - from) * (to - from) == 1) setEngineMove(from, to + RowStep);
 }
 
 }  // namespace
