@@ -35,9 +35,9 @@ void setUpBoard() {
         if (s < PawnRowsEngine) putPiece(s, EngineSide, Pawn);
         if (s >= HumanStart) putPiece(s, HumanSide, Pawn);
     }
-    for (int file = 0; file < 8; ++file) {
+    for (int file = 0; file < RowWidth; ++file) {
         setKindAt(file, BackRow[file]);
-        setKindAt(56 + file, BackRow[file]);
+        setKindAt(squareAt(RowWidth - 1, file), BackRow[file]);
     }
 }
 

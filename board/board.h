@@ -4,6 +4,7 @@
 // The search makes and unmakes its moves on these same arrays.
 #pragma once
 
+#include "board/square.h"
 #include "board/types.h"
 
 namespace osprey {
@@ -12,14 +13,24 @@ struct Board {
     std::int32_t pieceKind[SquareCount];  // PieceKind of each square, 0 = empty
     std::int32_t pieceSide[SquareCount];  // Side of each square, -1 = empty
     Square enPassantSquare;               // square passed over by the last double step
-    std::int32_t castleKingSide;          // human: king 60 -> 62, rook 63 -> 61
-    std::int32_t castleQueenSide;         // human: king 60 -> 58, rook 56 -> 59
+    std::int32_t castleKingSide;          // the human's right to castle king side
+    std::int32_t castleQueenSide;         // and queen side
     std::int32_t humanIsBlack;            // 1: the real board is this one upside down
     Square engineMoveFrom;                // the engine's chosen move, -1 for none
     Square engineMoveTo;
 };
 
 extern Board board;
+
+// The human's castling squares on the Board (e1 and its rooks when the human
+// plays white; the same squares hold e8 and its rooks when it plays black).
+constexpr Square HumanKingStart = 60;
+constexpr Square KingSideKingTo = 62;
+constexpr Square QueenSideKingTo = 58;
+constexpr Square KingSideRookFrom = 63;
+constexpr Square KingSideRookTo = 61;
+constexpr Square QueenSideRookFrom = 56;
+constexpr Square QueenSideRookTo = 59;
 
 // Piece-kind tables, indexed by PieceKind; filled by every new game.
 // moveClass: 0 stepper, 1 slider, 2 pawn. moveTableIndex: the table inside
@@ -74,9 +85,5 @@ void fillPieceKindTables();
 
 // The start position with no en passant square; castling rights untouched.
 void setUpBoard();
-
-// The real-board mirrors used when the human plays black.
-constexpr Square mirrorFile(Square s) { return 8 * (s / 8) + 7 - s % 8; }
-constexpr Square mirrorRank(Square s) { return (7 - s / 8) * 8 + s % 8; }
 
 }  // namespace osprey

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
-#include "board/game.h"
+#include "board/gamemove.h"
 #include "hash/zobrist.h"
 
 namespace osprey {
@@ -49,17 +49,12 @@ constexpr const char* BuiltInLines[] = {
 constexpr int MoveTextStride = 5;  // four characters and a blank
 constexpr int PassDraws = 10000;   // one pass replaces the stored move with chance 1 in k
 constexpr int BookDepth = 0;
-constexpr int ModeCount = 0;
-constexpr int ModeAddPass = -1;
-constexpr int NotInBook = -1;
-
-Square textSquare(char file, char rank) { return (file - 'a') + 8 * ('8' - rank); }
 
 // Every pass through a position has about the same chance of being the one
 // whose move is stored.
 void recordBookMove() {
     const int line = bookLineIndex + 1;
-    const int count = probeBook(bookHash, ModeCount);
+    const int count = probeBook(bookHash, BookProbeCount);
     if (count == NotInBook) {
         storeEntry(EngineSide, bookHash, BookDepth, 1, line, bookFrom, bookTo);
         return;
@@ -68,7 +63,7 @@ void recordBookMove() {
     if (std::rand() % PassDraws < PassDraws / pass) {
         storeEntry(EngineSide, bookHash, BookDepth, pass, line, bookFrom, bookTo);
     } else {
-        probeBook(bookHash, ModeAddPass);
+        probeBook(bookHash, BookProbeAddPass);
     }
 }
 
@@ -91,8 +86,8 @@ void nextBookMove() {
         bookTo = NoSquare;
         return;
     }
-    bookFrom = textSquare(c[0], c[1]);
-    bookTo = textSquare(c[2], c[3]);
+    bookFrom = squareFromText(c);
+    bookTo = squareFromText(c + 2);
     bookCharPos += MoveTextStride;
 }
 

@@ -13,29 +13,24 @@
 #include <string_view>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "board/turn.h"
 #include "engine/display.h"
-#include "engine/options.h"
+#include "game/game.h"
+#include "game/turn.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
 #include "movegen/tables.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
+#include "search/options.h"
 
 namespace osprey {
 
 namespace {
 
 constexpr int MaxLineLength = LineBufferSize - 1;
-constexpr int RowLength = 8;
 constexpr std::size_t MoveTextLength = 4;  // "e2e4"
 constexpr std::string_view DepthWord = "depth=";  // followed by the digit
 constexpr std::string_view TimeWord = "time ";    // followed by the number
-constexpr Square LastSquare = SquareCount - 1;
-constexpr Square HumanPromotionRowEnd = 8;  // side 0 promotes on squares 0..7
-constexpr Square ResetRequest = NoSquare;   // playTurn(-1, any) starts a new game
-constexpr Square EngineFirstRequest = 0;    // playTurn(0, 0) lets the engine move
 
 constexpr const char* BannerLines[] = {
     "# Osprey chess engine\n",
@@ -109,9 +104,6 @@ void reportOptions() {
 // ---------------------------------------------------------------------------
 // Typed moves
 
-bool isFileLetter(char c) { return c >= 'a' && c <= 'h'; }
-bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
-
 // The first four characters are a square pair such as "e2e4".
 bool startsWithSquarePair(std::string_view text) {
     return text.size() >= MoveTextLength && isFileLetter(text[0]) && isRankDigit(text[1]) &&
@@ -128,10 +120,10 @@ struct TypedMove {
 // The squares as the turn driver takes them: rank-mirrored when the human
 // plays black (the driver adds the file mirror).
 TypedMove typedMove(std::string_view text) {
-    TypedMove move{squareFromText(text.data(), 0), squareFromText(text.data(), 2)};
+    TypedMove move{squareFromText(text.data()), squareFromText(text.data() + 2)};
     if (humanIsBlack()) {
-        move.from = LastSquare - move.from;
-        move.to = LastSquare - move.to;
+        move.from = rotateHalfTurn(move.from);
+        move.to = rotateHalfTurn(move.to);
     }
     return move;
 }
@@ -141,7 +133,8 @@ TypedMove typedMove(std::string_view text) {
 bool promotesHumanPawn(TypedMove move) {
     const Square from = humanIsBlack() ? mirrorFile(move.from) : move.from;
     const Square to = humanIsBlack() ? mirrorFile(move.to) : move.to;
-    return kindAt(from) == Pawn && sideAt(from) == HumanSide && to < HumanPromotionRowEnd;
+    // The human's pawns promote on row 0.
+    return kindAt(from) == Pawn && sideAt(from) == HumanSide && rowOf(to) == 0;
 }
 
 // "time " takes a decimal number: blanks skipped, an optional sign, digits
@@ -313,10 +306,6 @@ Pass dispatch(std::string_view line) {
 }
 
 }  // namespace
-
-Square squareFromText(const char* text, int index) {
-    return (RowLength - (text[index + 1] - '0')) * RowLength + (text[index] - 'a');
-}
 
 bool handleLine(const char* text, int length) {
     return dispatch(std::string_view(text, static_cast<std::size_t>(length))) != Pass::Quit;

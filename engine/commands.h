@@ -8,10 +8,6 @@ namespace osprey {
 
 constexpr int LineBufferSize = 80;  // at most 79 characters a read
 
-// The square of the coordinate text at index (file letter, rank digit);
-// validates nothing.
-Square squareFromText(const char* text, int index);
-
 // Acts on one input line (without its line end) as the command loop does;
 // false after "quit".
 bool handleLine(const char* text, int length);

@@ -1,47 +1,26 @@
-// The board picture, the engine's move line and the result lines. When the
-// human plays black the record holds the Board file-mirrored with the colours
-// exchanged, and the move squares file-mirrored; printing completes the rank
-// mirror, so the human always sees the real board and real coordinates.
+// The board picture, the engine's move line and the result lines. Printing
+// completes the rank mirror of a record made with the human on black, so the
+// human always sees the real board and real coordinates.
 #include "engine/display.h"
 
 #include <cstdio>
 
-#include "board/board.h"
+#include "board/square.h"
 
 namespace osprey {
-
-Outcome outcome;
 
 namespace {
 
 constexpr int MoveTextSize = 10;  // "move " + two squares + NUL
 char moveTextBuffer[MoveTextSize];
 
-constexpr int LastSquare = SquareCount - 1;
-constexpr int RowLength = 8;
-
-char fileLetter(Square square) { return static_cast<char>('a' + square % RowLength); }
-char rankDigit(Square square) { return static_cast<char>('8' - square / RowLength); }
-
 // Glyphs by PieceKind; a rook is shown as "C" (castle).
 constexpr const char* KindGlyph[KindCount] = {"", "P ", "N ", "B ", "C ", "Q ", "K "};
-
-// Only real squares are mirrored; markers for "no move" pass unchanged.
-int shownSquare(int square, int flipped) {
-    if (!flipped || square < 0 || square > LastSquare) return square;
-    return mirrorFile(square);
-}
-
-// The shown colour: with the human on black, side 0 (the human) is black.
-std::int32_t shownSide(Side side, int flipped) {
-    if (!flipped || side == NoSide) return side;
-    return otherSide(side);
-}
 
 void printMoveLine(const Outcome& record) {
     if (record.outcomeFrom <= NoSquare || record.outcomeTo <= NoSquare) return;
     if (record.humanIsBlack)
-        std::fputs(moveText(LastSquare - record.outcomeFrom, LastSquare - record.outcomeTo), stdout);
+        std::fputs(moveText(rotateHalfTurn(record.outcomeFrom), rotateHalfTurn(record.outcomeTo)), stdout);
     else
         std::fputs(moveText(record.outcomeFrom, record.outcomeTo), stdout);
     std::fputs("\n", stdout);
@@ -58,9 +37,9 @@ void printPicture(const Outcome& record) {
             std::fputs(record.boardSide[cell] == 0 ? "W" : "B", stdout);
             std::fputs(KindGlyph[record.boardKind[cell]], stdout);
         }
-        const int row = cell / RowLength;
-        if (cell % RowLength == RowLength - 1 && cell != LastSquare)
-            std::printf("\n# %d  ", RowLength - 1 - row);
+        const int row = cell / RowWidth;
+        if (cell % RowWidth == RowWidth - 1 && cell != LastSquare)
+            std::printf("\n# %d  ", RowWidth - 1 - row);
     }
     std::fputs("\n#\n", stdout);
 }
@@ -84,28 +63,6 @@ const char* moveText(Square from, Square to) {
     std::snprintf(moveTextBuffer, MoveTextSize, "move %c%c%c%c", fileLetter(from), rankDigit(from),
                   fileLetter(to), rankDigit(to));
     return moveTextBuffer;
-}
-
-const Outcome& makeOutcome(OutcomeStatus status, int from, int to) {
-    const int flipped = humanIsBlack();
-    for (int cell = 0; cell < SquareCount; ++cell) {
-        const Square square = flipped ? mirrorFile(cell) : cell;
-        outcome.boardKind[cell] = kindAt(square);
-        outcome.boardSide[cell] = shownSide(sideAt(square), flipped);
-    }
-    outcome.status = status;
-    outcome.humanIsBlack = flipped;
-    outcome.outcomeFrom = shownSquare(from, flipped);
-    outcome.outcomeTo = shownSquare(to, flipped);
-    if (from == NoSquare) {
-        outcome.outcomeFrom = NoSquare;
-        outcome.outcomeTo = NoSquare;
-    }
-    if (from == ResetRequestSquare && to == ResetRequestSquare) {
-        outcome.outcomeFrom = ResetOutcomeSquare;
-        outcome.outcomeTo = ResetOutcomeSquare;
-    }
-    return outcome;
 }
 
 void printOutcome(const Outcome& record) {

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "board/types.h"
-#include "engine/options.h"
 
 namespace osprey {
 
@@ -76,12 +75,12 @@ void initTimeControl() {
 
 void setTimeLeft(int n) { timeLeft = n; }
 
-void startSearchClock() {
+int startSearchClock(int level) {
     if (timeLeft != NoTimeLeft) {
-        searchDepth = ShortOfTimeLevel;
+        level = ShortOfTimeLevel;
         for (const LevelChoice& choice : LevelsByTimeLeft) {
             if (timeLeft > choice.timeLeftAbove) {
-                searchDepth = choice.level;
+                level = choice.level;
                 break;
             }
         }
@@ -89,6 +88,7 @@ void startSearchClock() {
     searchStart = clockMs();
     iterationStart = UnsetClock;
     previousIterationStart = UnsetClock;
+    return level;
 }
 
 void markIterationStart() {

@@ -1,6 +1,6 @@
-// The millisecond clock and the time control. A level (searchDepth, 3..8)
-// picks a time budget and a minimum depth; once the GUI has sent "time", every
-// search start picks the level from the time left.
+// The millisecond clock and the time control. A level (3..8) picks a time
+// budget and a minimum depth; once the GUI has sent "time", every search
+// start picks the level from the time left.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,9 @@ std::int64_t clockMs();
 
 void initTimeControl();
 void setTimeLeft(int n);
-void startSearchClock();
+// Starts the search clock; returns the level to search at: the given one,
+// or the one the time left calls for once "time" has been received.
+int startSearchClock(int level);
 void markIterationStart();
 int timeIsUp(int level, int depth);
 int continueDeepening(int depth, int level);

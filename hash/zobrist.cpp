@@ -4,7 +4,6 @@
 
 #include "board/board.h"
 #include "hash/timecontrol.h"
-#include "search/frame.h"
 
 namespace osprey {
 
@@ -20,9 +19,6 @@ constexpr int KeyBits = 63;        // bit 63 of every key stays 0
 constexpr int HalfHashBits = 32;   // an entry keeps the hash as two 32-bit halves
 constexpr int SeedModulus = 1001;  // the clock seeds one of 2001 sequences
 constexpr int BookDepth = 0;
-constexpr int BookModeCount = -1;  // count one more pass through the position
-constexpr int BookModeMove = 1;    // hand out the book move
-constexpr int NotInBook = -1;
 
 TranspositionEntry& slotOf(Side side, PositionHash hash) {
     return TranspositionTable[side != 0 ? 1 : 0][hash % TableEntries];
@@ -94,25 +90,24 @@ void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, S
     entry.to = to;
 }
 
-int probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth) {
+ProbeResult probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth) {
     const TranspositionEntry& entry = slotOf(side, hash);
-    if (!holds(entry, hash)) return AbandonedScore;
+    if (!holds(entry, hash)) return {AbandonedScore, NoSquare, NoSquare};
     if (entry.depth >= depth) {
         // An exact score is never taken at the root: the root must search to
         // choose a move.
-        if (entry.bound == boundExact && depth != rootDepth) return entry.score;
-        if (entry.bound == boundUpper && entry.score <= alpha) return alpha;
-        if (entry.bound == boundLower && entry.score >= beta) return beta;
+        if (entry.bound == boundExact && depth != rootDepth) return {entry.score, NoSquare, NoSquare};
+        if (entry.bound == boundUpper && entry.score <= alpha) return {alpha, NoSquare, NoSquare};
+        if (entry.bound == boundLower && entry.score >= beta) return {beta, NoSquare, NoSquare};
     }
-    setFirstMove(entry.from, entry.to);
-    return AbandonedScore;
+    return {AbandonedScore, entry.from, entry.to};
 }
 
 int probeBook(PositionHash hash, int mode) {
     TranspositionEntry& entry = slotOf(EngineSide, hash);
     if (!holds(entry, hash) || entry.score == 0 || entry.depth != BookDepth) return NotInBook;
-    if (mode == BookModeCount) ++entry.score;
-    if (mode == BookModeMove) {
+    if (mode == BookProbeAddPass) ++entry.score;
+    if (mode == BookProbeMove) {
         bookMoveFrom = entry.from;
         bookMoveTo = entry.to;
         return entry.bound;  // the book line number

@@ -11,6 +11,7 @@ namespace osprey {
 constexpr std::uint32_t TableEntries = 848574;
 constexpr int MaxStoredScore = 1600;  // mate and king-capture scores are never stored
 
+// The bound kinds of a stored score.
 constexpr int boundExact = 0;
 constexpr int boundUpper = 1;  // the true score is at most the stored one
 constexpr int boundLower = 2;  // the true score is at least the stored one
@@ -30,7 +31,8 @@ extern TranspositionEntry TranspositionTable[2][TableEntries];
 extern PositionHash pieceKeys[2][6][SquareCount];
 extern PositionHash enPassantKeys[SquareCount];
 
-// Written by a book probe in mode 1; 0 in bookMoveFrom means no book move.
+// Written by a book probe in BookProbeMove mode; NoBookMove in bookMoveFrom
+// means no book move.
 extern std::int32_t bookMoveFrom;
 extern std::int32_t bookMoveTo;
 
@@ -50,12 +52,23 @@ PositionHash boardHash();
 
 void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, Square from,
                 Square to);
-// A score, or AbandonedScore when the table gives no answer; offers the
-// entry's move as the first move of currentDepth when it does not answer.
-int probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth);
-// -1 when hash is not a book position; mode -1 counts a pass and returns the
-// new count, mode 1 sets the book move and returns the line number, any other
-// mode returns the count.
+// What a probe hands back: a score, or AbandonedScore when the table gives no
+// answer; then the stored move (the move to try first) when the position is
+// in the table, else NoSquare twice.
+struct ProbeResult {
+    int score;
+    Square moveFrom;
+    Square moveTo;
+};
+ProbeResult probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth);
+
+// The modes of probeBook.
+constexpr int BookProbeAddPass = -1;  // count one more pass, return the new count
+constexpr int BookProbeCount = 0;     // return the count
+constexpr int BookProbeMove = 1;      // set the book move, return the line number
+constexpr int NotInBook = -1;
+constexpr Square NoBookMove = 0;      // bookMoveFrom when the probe set no move
+// NotInBook when hash is not a book position.
 int probeBook(PositionHash hash, int mode);
 
 // Zeroes both halves (tools and tests only; the engine never clears it).

@@ -6,7 +6,6 @@
 #include "board/board.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
-#include "search/frame.h"
 
 namespace osprey {
 
@@ -37,9 +36,6 @@ constexpr int PawnDoubleStepEntry = 3;
 constexpr int FirstPawnAdvanceEntry = 2;
 // An en passant capture takes the pawn beside the landing square, one row
 // back from the capturer's point of view.
-constexpr int RowStep = 8;
-constexpr Square LastSquareOfRowZero = 7;
-constexpr Square FirstSquareOfRowSeven = 56;
 
 constexpr int FirstDepthWithOrdering = 2;
 constexpr int InCheckDepth = 1;
@@ -107,7 +103,7 @@ inline void generatePawn(Generation& gen, Square from, Side sideCode, Square enP
             return;
         }
         int special = SpecialNone;
-        if (to <= LastSquareOfRowZero || to >= FirstSquareOfRowSeven) {
+        if (isLastRow(to)) {
             special = SpecialPromotion;
         } else if (i == PawnDoubleStepEntry) {
             special = (from + to) / 2;
@@ -118,7 +114,8 @@ inline void generatePawn(Generation& gen, Square from, Side sideCode, Square enP
 
 }  // namespace
 
-void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
+void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
+                      Square firstToSquare) {
     kingCaptured = 0;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     Generation gen{0, firstFromSquare, firstToSquare};
@@ -130,8 +127,6 @@ void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
         gen.n = 1;
     }
 
-    const int depth = currentDepth;
-    const Square enPassant = nodeEnPassant[depth];
     for (Square from = 0; from < SquareCount; ++from) {
         if (sideAt(from) != sideCode) continue;
         switch (moveClassAt(from)) {
@@ -166,16 +161,12 @@ void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
         }
     }
     outFrom[n] = ListEnd;
-    moveCursor[depth] = 0;
 }
 
 int inCheck(Side side) {
-    const int savedDepth = currentDepth;
-    currentDepth = InCheckDepth;
-    firstFrom[InCheckDepth] = NoSquare;
-    firstTo[InCheckDepth] = NoSquare;
-    nodeEnPassant[InCheckDepth] = NoSquare;  // no en passant capture can take a king
-    generateMoves(otherSide(side != 0 ? EngineSide : HumanSide), NoSquare, NoSquare);
+    // No en passant capture can take a king.
+    generateMoveList(InCheckDepth, otherSide(side != 0 ? EngineSide : HumanSide), NoSquare,
+                     NoSquare, NoSquare);
     int attacked = 0;
     for (int k = 0; listFrom[InCheckDepth][k] != ListEnd; ++k) {
         if (kindAt(listTo[InCheckDepth][k]) == King) {
@@ -183,7 +174,6 @@ int inCheck(Side side) {
             break;
         }
     }
-    currentDepth = savedDepth;
     return attacked;
 }
 

@@ -21,12 +21,14 @@ extern std::int32_t listSpecial[DepthSlots][MaxMoves];
 // 1 when the last generation produced a move onto a king.
 extern std::int32_t kingCaptured;
 
-// Fills the MoveList of currentDepth with the moves of side (any non-zero
-// value means side 1), the given first move (-1, -1 for none) in front.
-void generateMoves(Side side, Square firstFromSquare, Square firstToSquare);
+// Fills the MoveList of depth with the moves of side (any non-zero value
+// means side 1), a pawn landing on enPassant (any negative value: none)
+// capturing en passant, the given first move (-1, -1 for none) in front.
+void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
+                      Square firstToSquare);
 
-// 1 when a piece of the other side attacks a king of side. Uses depth 1 as
-// scratch and leaves currentDepth as it found it.
+// 1 when a piece of the other side attacks a king of side. Uses the MoveList
+// of depth 1 as scratch.
 int inCheck(Side side);
 
 }  // namespace osprey

@@ -4,6 +4,8 @@
 // plays.
 #include "movegen/tables.h"
 
+#include "board/square.h"
+
 namespace osprey {
 
 std::int32_t stepperMoves[StepperTables][SquareCount][StepperEntries];
@@ -27,7 +29,6 @@ constexpr Step BishopDirections[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
 constexpr Step QueenDirections[] = {{0, -1},  {+1, 0},  {0, +1},  {-1, 0},
                                     {-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
 
-constexpr int BoardWidth = 8;
 constexpr int Wide0x88Width = 16;
 constexpr std::int32_t OffBoard0x88Mask = 0x88;
 
@@ -85,11 +86,11 @@ bool sideOneStartZone(Square square) { return square < SideOneStartZoneEnd; }
 }  // namespace
 
 Square stepSquare(Square square, int fileDelta, int rowDelta) {
-    const std::int32_t row = square / BoardWidth;
-    const std::int32_t file = square % BoardWidth;
+    const std::int32_t row = square / RowWidth;
+    const std::int32_t file = square % RowWidth;
     const std::int32_t wide = row * Wide0x88Width + file + rowDelta * Wide0x88Width + fileDelta;
     if ((wide & OffBoard0x88Mask) != 0) return NoSquare;
-    return square + rowDelta * BoardWidth + fileDelta;
+    return square + rowDelta * RowWidth + fileDelta;
 }
 
 int buildRay(int table, Square square, int slot, int fileDelta, int rowDelta) {

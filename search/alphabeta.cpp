@@ -1,7 +1,7 @@
 #include "search/alphabeta.h"
 
 #include "board/board.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "eval/eval.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
@@ -54,11 +54,12 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     setFirstMove(NoSquare, NoSquare);
 
     // Step 2. Table probe; its answer is never taken at the root.
-    const int probed = probeEntry(side, nodeHash[depth], depth, alpha, beta, rootDepth);
-    if (probed != AbandonedScore && depth < rootDepth) {
+    const ProbeResult probed = probeEntry(side, nodeHash[depth], depth, alpha, beta, rootDepth);
+    if (probed.score != AbandonedScore && depth < rootDepth) {
         hasLegalMove[depth + 1] = 1;
-        return probed;
+        return probed.score;
     }
+    setFirstMove(probed.moveFrom, probed.moveTo);
 
     // Step 3. Null move: if even a pass keeps us at beta, prune.
     if (nullMoveEnabled == 1 && depth >= NullMoveMinDepth && depth < rootDepth && inNullMove == 0 &&

@@ -1,7 +1,7 @@
 #include "search/driver.h"
 
 #include "board/board.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
 #include "search/alphabeta.h"
@@ -17,9 +17,6 @@ namespace {
 
 constexpr int FirstIterationDepth = 3;
 constexpr int BookProbeSlot = 0;
-constexpr int BookModeMove = 1;
-constexpr int NoBookMove = 0;  // no built-in line moves from the engine's square 0
-constexpr int RowStep = 8;
 
 int searchRoot(int alpha, int beta) {
     resetSearchFrame(rootDepth);
@@ -28,7 +25,7 @@ int searchRoot(int alpha, int beta) {
 
 bool playFromBook() {
     resetSearchFrame(BookProbeSlot);
-    probeBook(nodeHash[BookProbeSlot], BookModeMove);
+    probeBook(nodeHash[BookProbeSlot], BookProbeMove);
     if (bookMoveFrom == NoBookMove) return false;
     setEngineMove(bookMoveFrom, bookMoveTo);
     const std::int64_t t0 = clockMs();
@@ -58,7 +55,7 @@ void chooseEngineMove() {
 
     if (iterativeDeepeningEnabled == 0) {
         rootDepth = searchDepth;
-        startSearchClock();
+        searchDepth = startSearchClock(searchDepth);
         int r;
         if (mtdfEnabled == 1) {
             setEngineMove(NoSquare, NoSquare);
@@ -75,7 +72,7 @@ void chooseEngineMove() {
 }
 
 void iterativeDeepening() {
-    startSearchClock();
+    searchDepth = startSearchClock(searchDepth);
     setEngineMove(NoSquare, NoSquare);
     rootDepth = FirstIterationDepth;
     int r = 0;

@@ -1,5 +1,7 @@
 #include "search/frame.h"
 
+#include "movegen/movegen.h"
+
 namespace osprey {
 
 int currentDepth;
@@ -15,6 +17,12 @@ int hasLegalMove[DepthSlots];
 void setFirstMove(Square from, Square to) {
     firstFrom[currentDepth] = from;
     firstTo[currentDepth] = to;
+}
+
+void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
+    generateMoveList(currentDepth, side, nodeEnPassant[currentDepth], firstFromSquare,
+                     firstToSquare);
+    moveCursor[currentDepth] = 0;
 }
 
 }  // namespace osprey

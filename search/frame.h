@@ -18,6 +18,11 @@ extern int firstFrom[DepthSlots];             // move to try first, -1 for none
 extern int firstTo[DepthSlots];
 extern int hasLegalMove[DepthSlots];
 
+// The first move of currentDepth.
 void setFirstMove(Square from, Square to);
+
+// Generates the moves of side into the MoveList of currentDepth, with the
+// frame's en passant square, and puts the move cursor at its start.
+void generateMoves(Side side, Square firstFromSquare, Square firstToSquare);
 
 }  // namespace osprey

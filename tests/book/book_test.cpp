@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "board/turn.h"
+#include "board/gamemove.h"
+#include "game/game.h"
+#include "game/turn.h"
 #include "book/book.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "hash/zobrist.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
@@ -55,9 +56,6 @@ constexpr const char* BookLineTexts[] = {
 constexpr int BookLineCount = 23;
 constexpr int BookPositionCount = 48;
 constexpr int OtherKeySeed = 777;  // any seed other than prepareEngine's
-constexpr int NotInBook = -1;
-constexpr int ModeCount = 0;
-constexpr int ModeMove = 1;
 
 struct Move {
     Square from;
@@ -177,7 +175,7 @@ int driverProbe() {
     bookMoveFrom = 0;
     bookMoveTo = 0;
     resetSearchFrame(0);
-    return probeBook(nodeHash[0], ModeMove);
+    return probeBook(nodeHash[0], BookProbeMove);
 }
 
 void playLine(const char* text) {
@@ -200,7 +198,7 @@ TEST_F(BookTest, OneBuildHoldsEveryLinePositionCountedByItsPasses) {
     EXPECT_EQ(bookEntriesIn(EngineSide), BookPositionCount);
     EXPECT_EQ(bookEntriesIn(HumanSide), 0);
     for (const auto& [hash, passes] : expected) {
-        EXPECT_EQ(probeBook(hash, ModeCount), static_cast<int>(passes.size()));
+        EXPECT_EQ(probeBook(hash, BookProbeCount), static_cast<int>(passes.size()));
         expectEntryFromItsLine(hash, passes);
     }
 
@@ -224,7 +222,7 @@ TEST_F(BookTest, SecondBuildWithTheSameKeysDoublesEveryCount) {
     const ExpectedBook expected = expectedBook();
     EXPECT_EQ(bookEntriesIn(EngineSide), BookPositionCount);
     for (const auto& [hash, passes] : expected) {
-        EXPECT_EQ(probeBook(hash, ModeCount), 2 * static_cast<int>(passes.size()));
+        EXPECT_EQ(probeBook(hash, BookProbeCount), 2 * static_cast<int>(passes.size()));
         expectEntryFromItsLine(hash, passes);
     }
 }
@@ -232,14 +230,14 @@ TEST_F(BookTest, SecondBuildWithTheSameKeysDoublesEveryCount) {
 TEST_F(BookTest, NewKeysLoseTheOldEntriesAndTheNextBuildCountsAfresh) {
     initZobristWithSeed(OtherKeySeed);
     const ExpectedBook expected = expectedBook();
-    for (const auto& [hash, passes] : expected) EXPECT_EQ(probeBook(hash, ModeCount), NotInBook);
+    for (const auto& [hash, passes] : expected) EXPECT_EQ(probeBook(hash, BookProbeCount), NotInBook);
     setUpBoard();
     EXPECT_EQ(driverProbe(), NotInBook);
     EXPECT_EQ(bookMoveFrom, 0);
 
     newGame();
     for (const auto& [hash, passes] : expected) {
-        EXPECT_EQ(probeBook(hash, ModeCount), static_cast<int>(passes.size()));
+        EXPECT_EQ(probeBook(hash, BookProbeCount), static_cast<int>(passes.size()));
         expectEntryFromItsLine(hash, passes);
     }
 }
@@ -381,9 +379,10 @@ TEST_F(BookTest, SearchProbeOffersTheBookMoveFirst) {
     constexpr int Depth = 3;
     resetSearchFrame(Depth);
     currentDepth = Depth;
-    EXPECT_EQ(probeEntry(EngineSide, nodeHash[Depth], 1, -WindowLimit, WindowLimit, Depth),
-              AbandonedScore);
-    EXPECT_EQ((Move{firstFrom[Depth], firstTo[Depth]}), bookMove);
+    const ProbeResult probed =
+        probeEntry(EngineSide, nodeHash[Depth], 1, -WindowLimit, WindowLimit, Depth);
+    EXPECT_EQ(probed.score, AbandonedScore);
+    EXPECT_EQ((Move{probed.moveFrom, probed.moveTo}), bookMove);
     EXPECT_NE(driverProbe(), NotInBook);
 }
 
@@ -408,7 +407,7 @@ TEST_F(BookTest, AnyStoreIntoTheBookSlotOfTheEngineHalfRemovesTheEntry) {
         const PositionHash hash = nodeHash[0];
         const PositionHash stored = c.samePosition ? hash : hash + TableEntries;
         storeEntry(c.half, stored, c.depth, 7, boundLower, 12, 28);
-        EXPECT_EQ(probeBook(hash, ModeCount) != NotInBook, !c.removes) << c.name;
+        EXPECT_EQ(probeBook(hash, BookProbeCount) != NotInBook, !c.removes) << c.name;
     }
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "board/turn.h"
+#include "game/game.h"
+#include "game/turn.h"
 #include "engine/commands.h"
 #include "engine/display.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "movegen/movegen.h"
 #include "search/alphabeta.h"
 #include "search/frame.h"

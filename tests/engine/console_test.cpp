@@ -203,16 +203,5 @@ TEST(ConsoleMoves, WhiteLetsTheEngineOpen) {
     EXPECT_TRUE(rest.ends_with(StartPicture + "# Human is white\n\n")) << rest;
 }
 
-TEST(SquareFromText, ReadsFileLetterAndRankDigit) {
-    struct Case {
-        const char* text;
-        int index;
-        Square square;
-    };
-    const Case cases[] = {{"a8", 0, 0}, {"h8", 0, 7}, {"a1", 0, 56},   {"h1", 0, 63},
-                          {"e4", 0, 36}, {"e7", 0, 12}, {"e2e4", 2, 36}, {"xxd2", 2, 51}};
-    for (const Case& c : cases) EXPECT_EQ(squareFromText(c.text, c.index), c.square) << c.text;
-}
-
 }  // namespace
 }  // namespace osprey

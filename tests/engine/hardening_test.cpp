@@ -17,7 +17,7 @@
 
 #include "board/board.h"
 #include "engine/commands.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "support/capture_stdout.h"
 #include "support/position.h"
 #include "support/run_engine.h"

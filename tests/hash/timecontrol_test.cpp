@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "hash/timecontrol.h"
 
 namespace osprey {
@@ -54,32 +54,28 @@ TEST_F(TimeControlTest, LevelIsChosenFromTheTimeLeftAtEachSearchStart) {
                           {1201, 5},  {1200, 4},  {1, 4},     {0, 4},    {-5, 4},
                           {-2147483647 - 1, 4}};
     for (const Case& c : cases) {
-        searchDepth = 8;
         setTimeLeft(c.timeLeft);
-        startSearchClock();
-        EXPECT_EQ(searchDepth, c.level) << "time left " << c.timeLeft;
+        EXPECT_EQ(startSearchClock(8), c.level) << "time left " << c.timeLeft;
     }
 }
 
 TEST_F(TimeControlTest, WithoutTimeLeftTheLevelIsLeftAlone) {
     for (int level = MinLevel; level <= MaxLevel; ++level) {
-        searchDepth = level;
-        startSearchClock();
-        EXPECT_EQ(searchDepth, level);
+        EXPECT_EQ(startSearchClock(level), level);
     }
 }
 
 TEST_F(TimeControlTest, TimeTakenIsZeroUntilTheClockHasStarted) {
     searchStart = 0;
     EXPECT_EQ(timeTaken(), 0);
-    startSearchClock();
+    startSearchClock(MinLevel);
     EXPECT_NE(searchStart, 0);
     EXPECT_GE(timeTaken(), 0);
 }
 
 TEST_F(TimeControlTest, EachSearchStartsWithUnsetIterationClocks) {
     iterationStart = previousIterationStart = 12345;  // left over from an earlier search
-    startSearchClock();
+    startSearchClock(MinLevel);
     EXPECT_EQ(iterationStart, Unset);
     EXPECT_EQ(previousIterationStart, Unset);
 

@@ -138,26 +138,25 @@ protected:
 
     void SetUp() override {
         clearTranspositionTable();
-        currentDepth = 4;
-        setFirstMove(NoSquare, NoSquare);
     }
 };
 
 TEST_F(TableTest, StoresOnlyScoresWithinSixteenHundred) {
     for (int score : {1601, -1601, 3008, -2512}) {
         storeEntry(1, Hash, 4, score, boundExact, 12, 28);
-        EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), AbandonedScore) << score;
+        const ProbeResult r = probeEntry(1, Hash, 4, -10000, 10000, 6);
+        EXPECT_EQ(r.score, AbandonedScore) << score;
+        EXPECT_EQ(r.moveFrom, NoSquare) << score;  // nothing was stored to offer a move
     }
-    EXPECT_EQ(firstFrom[4], NoSquare);  // nothing was stored to offer a move
 
     storeEntry(1, Hash, 4, 1600, boundExact, 12, 28);
-    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), 1600);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6).score, 1600);
     storeEntry(1, Hash, 4, -1600, boundExact, 12, 28);
-    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), -1600);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6).score, -1600);
 
     // A rejected score leaves the earlier entry as it was.
     storeEntry(1, Hash, 4, 1601, boundExact, 1, 2);
-    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6), -1600);
+    EXPECT_EQ(probeEntry(1, Hash, 4, -10000, 10000, 6).score, -1600);
 }
 
 TEST_F(TableTest, EntrySplitsTheHashAndKeepsEveryField) {
@@ -176,28 +175,29 @@ TEST_F(TableTest, SlotIsTheFullHashModuloTheTableSize) {
     constexpr PositionHash HighHash = 0x7fffffffffffffffULL;
     storeEntry(1, HighHash, 3, 5, boundExact, 8, 16);
     EXPECT_EQ(TranspositionTable[1][HighHash % TableEntries].score, 5);
-    EXPECT_EQ(probeEntry(1, HighHash, 3, -10000, 10000, 5), 5);
+    EXPECT_EQ(probeEntry(1, HighHash, 3, -10000, 10000, 5).score, 5);
 }
 
 TEST_F(TableTest, HalvesKeepTheSidesToMoveApart) {
     storeEntry(0, Hash, 5, 40, boundExact, 52, 36);
-    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6), AbandonedScore);
-    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6), 40);
+    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6).score, AbandonedScore);
+    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6).score, 40);
     storeEntry(3, Hash, 5, -40, boundExact, 12, 28);  // any non-zero side is the engine's
-    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6), -40);
-    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6), 40);
+    EXPECT_EQ(probeEntry(1, Hash, 5, -10000, 10000, 6).score, -40);
+    EXPECT_EQ(probeEntry(0, Hash, 5, -10000, 10000, 6).score, 40);
 }
 
 TEST_F(TableTest, AnotherPositionInTheSlotGivesNoAnswerAndNoMove) {
     storeEntry(1, SameSlot, 9, 30, boundExact, 12, 28);
-    EXPECT_EQ(probeEntry(1, Hash, 2, -10000, 10000, 6), AbandonedScore);
-    EXPECT_EQ(firstFrom[4], NoSquare);
-    EXPECT_EQ(firstTo[4], NoSquare);
+    const ProbeResult r = probeEntry(1, Hash, 2, -10000, 10000, 6);
+    EXPECT_EQ(r.score, AbandonedScore);
+    EXPECT_EQ(r.moveFrom, NoSquare);
+    EXPECT_EQ(r.moveTo, NoSquare);
 
     // Hashes that share only their low half are different positions too.
     const PositionHash sameLow = Hash ^ (PositionHash{1} << 40);
     storeEntry(1, Hash, 9, 30, boundExact, 12, 28);
-    EXPECT_EQ(probeEntry(1, sameLow, 2, -10000, 10000, 6), AbandonedScore);
+    EXPECT_EQ(probeEntry(1, sameLow, 2, -10000, 10000, 6).score, AbandonedScore);
 }
 
 struct ProbeCase {
@@ -230,31 +230,34 @@ TEST_F(TableTest, ProbeAnswersOrOffersTheMove) {
     };
     for (const ProbeCase& c : cases) {
         clearTranspositionTable();
-        setFirstMove(NoSquare, NoSquare);
         storeEntry(1, Hash, c.storedDepth, c.score, c.bound, 11, 27);
-        EXPECT_EQ(probeEntry(1, Hash, c.depth, c.alpha, c.beta, c.rootDepth), c.answer) << c.what;
-        EXPECT_EQ(firstFrom[4], c.offersMove ? 11 : NoSquare) << c.what;
-        EXPECT_EQ(firstTo[4], c.offersMove ? 27 : NoSquare) << c.what;
+        const ProbeResult r = probeEntry(1, Hash, c.depth, c.alpha, c.beta, c.rootDepth);
+        EXPECT_EQ(r.score, c.answer) << c.what;
+        EXPECT_EQ(r.moveFrom, c.offersMove ? 11 : NoSquare) << c.what;
+        EXPECT_EQ(r.moveTo, c.offersMove ? 27 : NoSquare) << c.what;
     }
 }
 
-TEST_F(TableTest, OfferedMoveGoesOnlyToTheCurrentDepth) {
+TEST_F(TableTest, OfferedMoveLeavesTheSearchFrameAlone) {
     for (int d = 0; d < DepthSlots; ++d) firstFrom[d] = firstTo[d] = 99;
     currentDepth = 7;
     storeEntry(1, Hash, 2, 0, boundExact, 11, 27);
-    EXPECT_EQ(probeEntry(1, Hash, 3, -10000, 10000, 9), AbandonedScore);
+    const ProbeResult r = probeEntry(1, Hash, 3, -10000, 10000, 9);
+    EXPECT_EQ(r.score, AbandonedScore);
+    EXPECT_EQ(r.moveFrom, 11);
+    EXPECT_EQ(r.moveTo, 27);
     for (int d = 0; d < DepthSlots; ++d) {
-        EXPECT_EQ(firstFrom[d], d == 7 ? 11 : 99) << d;
-        EXPECT_EQ(firstTo[d], d == 7 ? 27 : 99) << d;
+        EXPECT_EQ(firstFrom[d], 99) << d;
+        EXPECT_EQ(firstTo[d], 99) << d;
     }
 }
 
 TEST_F(TableTest, UpperBoundWithoutMoveOffersNoMove) {
     storeEntry(1, Hash, 2, 0, boundUpper, NoSquare, NoSquare);
-    setFirstMove(5, 6);
-    EXPECT_EQ(probeEntry(1, Hash, 3, -10000, 10000, 9), AbandonedScore);
-    EXPECT_EQ(firstFrom[4], NoSquare);
-    EXPECT_EQ(firstTo[4], NoSquare);
+    const ProbeResult r = probeEntry(1, Hash, 3, -10000, 10000, 9);
+    EXPECT_EQ(r.score, AbandonedScore);
+    EXPECT_EQ(r.moveFrom, NoSquare);
+    EXPECT_EQ(r.moveTo, NoSquare);
 }
 
 TEST_F(TableTest, BookProbeModes) {

@@ -270,7 +270,10 @@ TEST_F(GeneratorTest, InCheckIgnoresTheAskedSidesOwnAttacks) {
 
 // A stale en passant square in slot 1 would let the pawn on 43 "capture" onto
 // the king on 44; the test clears it first, along with the first move.
-TEST_F(GeneratorTest, InCheckClearsItsScratchSlot) {
+// Stale en passant squares and first moves in the search frame (a pawn
+// "capturing" en passant onto the king, the king offered as a first move)
+// must not make the king look attacked, and the test leaves the frame alone.
+TEST_F(GeneratorTest, InCheckIgnoresTheSearchFrame) {
     putPiece(44, 0, King);
     putPiece(43, 1, Pawn);
     putPiece(0, 1, King);
@@ -279,9 +282,9 @@ TEST_F(GeneratorTest, InCheckClearsItsScratchSlot) {
     firstTo[1] = 44;
     currentDepth = 2;
     EXPECT_EQ(inCheck(0), 0);
-    EXPECT_EQ(nodeEnPassant[1], NoSquare);
-    EXPECT_EQ(firstFrom[1], NoSquare);
-    EXPECT_EQ(firstTo[1], NoSquare);
+    EXPECT_EQ(nodeEnPassant[1], 52);
+    EXPECT_EQ(firstFrom[1], 0);
+    EXPECT_EQ(firstTo[1], 44);
     EXPECT_EQ(currentDepth, 2);
 }
 

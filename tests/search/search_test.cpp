@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "hash/zobrist.h"
 #include "movegen/movegen.h"
 #include "movegen/ordering.h"

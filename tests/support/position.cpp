@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "common/fen.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "eval/eval.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"

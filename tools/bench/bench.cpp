@@ -9,12 +9,13 @@
 
 #include "board/board.h"
 #include "common/fen.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 #include "search/alphabeta.h"
+#include "search/frame.h"
 #include "search/makemove.h"
 
 namespace {
@@ -70,7 +71,10 @@ void printMove(Square from, Square to, bool mirrored) {
         from = mirrorRank(from);
         to = mirrorRank(to);
     }
-    std::printf("%c%c%c%c", 'a' + from % 8, '8' - from / 8, 'a' + to % 8, '8' - to / 8);
+    char text[5] = {};
+    writeSquareText(from, text);
+    writeSquareText(to, text + 2);
+    std::fputs(text, stdout);
 }
 
 }  // namespace

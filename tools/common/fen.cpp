@@ -10,13 +10,10 @@ namespace osprey {
 
 namespace {
 
-constexpr int BoardRows = 8;
-constexpr int BoardFiles = 8;
 constexpr int WhiteSide = 0;
 constexpr int BlackSide = 1;
 constexpr int WhiteEnPassantRow = 5;  // rank 3: white has just made a double step
 constexpr int BlackEnPassantRow = 2;  // rank 6: black has just made a double step
-constexpr int PawnStep = 8;           // one row, in square numbers
 
 struct Cursor {
     const char* at;
@@ -43,7 +40,7 @@ PieceKind kindOfLetter(char letter) {
 }
 
 bool readPlacement(Cursor* c) {
-    for (int row = 0; row < BoardRows; ++row) {
+    for (int row = 0; row < RowWidth; ++row) {
         if (row > 0) {
             if (*c->at != '/') return false;
             ++c->at;
@@ -53,16 +50,16 @@ bool readPlacement(Cursor* c) {
             const char ch = *c->at++;
             if (ch >= '1' && ch <= '8') {
                 file += ch - '0';
-                if (file > BoardFiles) return false;
+                if (file > RowWidth) return false;
                 continue;
             }
             const PieceKind kind = kindOfLetter(ch);
-            if (kind == Empty || file >= BoardFiles) return false;
+            if (kind == Empty || file >= RowWidth) return false;
             const Side side = (ch >= 'a' && ch <= 'z') ? BlackSide : WhiteSide;
-            putPiece(row * BoardFiles + file, side, kind);
+            putPiece(row * RowWidth + file, side, kind);
             ++file;
         }
-        if (file != BoardFiles) return false;
+        if (file != RowWidth) return false;
     }
     return isSpace(*c->at);
 }
@@ -110,19 +107,16 @@ bool readEnPassant(Cursor* c, Side sideToMove, Square* square) {
         *square = NoSquare;
         return *c->at == '\0' || isSpace(*c->at);
     }
-    const char fileChar = *c->at;
-    if (fileChar < 'a' || fileChar > 'h') return false;
-    const char rankChar = *++c->at;
-    if (rankChar < '1' || rankChar > '8') return false;
-    ++c->at;
+    if (!isFileLetter(c->at[0]) || !isRankDigit(c->at[1])) return false;
+    const Square s = squareFromText(c->at);
+    const int row = rowOf(s);
+    c->at += 2;
     if (*c->at != '\0' && !isSpace(*c->at)) return false;
-    const int row = '8' - rankChar;
-    const Square s = row * BoardFiles + (fileChar - 'a');
     // White to move: black's pawn went from row 1 over s to row 3.
     const bool whiteToMove = sideToMove == WhiteSide;
     if (row != (whiteToMove ? BlackEnPassantRow : WhiteEnPassantRow)) return false;
     const Side mover = whiteToMove ? BlackSide : WhiteSide;
-    const int forward = whiteToMove ? PawnStep : -PawnStep;  // the mover's direction
+    const int forward = whiteToMove ? RowStep : -RowStep;  // the mover's direction
     const Square landed = s + forward;
     const Square started = s - forward;
     if (kindAt(s) != Empty || kindAt(started) != Empty) return false;
@@ -142,8 +136,7 @@ bool positionIsSound() {
     int kings[2] = {0, 0};
     for (Square s = 0; s < SquareCount; ++s) {
         if (kindAt(s) == King) ++kings[sideAt(s)];
-        const int row = s / BoardFiles;
-        if (kindAt(s) == Pawn && (row == 0 || row == BoardRows - 1)) return false;
+        if (kindAt(s) == Pawn && isLastRow(s)) return false;
     }
     return kings[WhiteSide] == 1 && kings[BlackSide] == 1;
 }

@@ -4,6 +4,7 @@
 // test's scratch generation. Nothing is allocated.
 #include "perft/perft.h"
 
+#include "board/square.h"
 #include "movegen/movegen.h"
 #include "search/alphabeta.h"
 #include "search/frame.h"
@@ -66,11 +67,8 @@ int perftDivide(Side side, int depth, RootMoveCount* moves) {
 }
 
 void moveText(Square from, Square to, char* text) {
-    constexpr int Files = 8;
-    text[0] = static_cast<char>('a' + from % Files);
-    text[1] = static_cast<char>('8' - from / Files);
-    text[2] = static_cast<char>('a' + to % Files);
-    text[3] = static_cast<char>('8' - to / Files);
+    writeSquareText(from, text);
+    writeSquareText(to, text + 2);
     text[4] = '\0';
 }
 

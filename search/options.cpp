@@ -1,7 +1,7 @@
 // The search options with their start values; only commands change them
 // (and the search driver, which may switch null move off), and a new game
 // keeps them.
-#include "engine/options.h"
+#include "search/options.h"
 
 namespace osprey {
 

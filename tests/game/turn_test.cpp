@@ -7,9 +7,9 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/turn.h"
+#include "game/turn.h"
 #include "engine/display.h"
-#include "engine/options.h"
+#include "search/options.h"
 #include "search/alphabeta.h"
 #include "support/capture_stdout.h"
 #include "support/position.h"

@@ -1,34 +1,28 @@
-#include "board/turn.h"
+#include "game/turn.h"
 
 #include "board/board.h"
-#include "board/game.h"
+#include "board/gamemove.h"
+#include "game/game.h"
 #include "hash/timecontrol.h"
 #include "movegen/movegen.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/frame.h"
 #include "search/makemove.h"
+#include "search/options.h"
 
 namespace osprey {
 
 namespace {
 
 constexpr int RuleTestDepth = 2;  // the rule tests borrow the search's depth-2 list
-constexpr Square HumanKingStart = 60;
-constexpr Square KingSideTarget = 62;
-constexpr Square QueenSideTarget = 58;
-constexpr Square KingSideRookFrom = 63;
-constexpr Square KingSideRookTo = 61;
-constexpr Square QueenSideRookFrom = 56;
-constexpr Square QueenSideRookTo = 59;
-constexpr int RowSpan = 8;
 
 const Outcome& illegal() { return makeOutcome(StatusIllegal, NoSquare, NoSquare); }
 
 const Outcome& resetGame() {
     lastAlpha = 0;
     currentDepth = 0;
-    startSearchClock();
+    searchDepth = startSearchClock(searchDepth);
     newGame();
     return makeOutcome(StatusNone, ResetRequestSquare, ResetRequestSquare);
 }
@@ -49,14 +43,14 @@ bool isHumanKingOnStart(Square from) {
 
 // Checks and applies the human's move; false when it is not legal.
 bool applyHumanMove(Square from, Square to) {
-    if (isHumanKingOnStart(from) && to == KingSideTarget) {
+    if (isHumanKingOnStart(from) && to == KingSideKingTo) {
         if (canCastleKingSide() == 0) return false;
-        castle(KingSideTarget, KingSideRookFrom, KingSideRookTo);
+        castle(KingSideKingTo, KingSideRookFrom, KingSideRookTo);
         return true;
     }
-    if (isHumanKingOnStart(from) && to == QueenSideTarget) {
+    if (isHumanKingOnStart(from) && to == QueenSideKingTo) {
         if (canCastleQueenSide() == 0) return false;
-        castle(QueenSideTarget, QueenSideRookFrom, QueenSideRookTo);
+        castle(QueenSideKingTo, QueenSideRookFrom, QueenSideRookTo);
         return true;
     }
     const bool pawn = kindAt(from) == Pawn;
@@ -65,7 +59,7 @@ bool applyHumanMove(Square from, Square to) {
     if (pawn && (to - from == 1 || from - to == 1)) return false;
     const bool enPassant = pawn && sideAt(to) == NoSide && (from - to == 9 || from - to == 7) &&
                            to == enPassantSquare();
-    if (isLegalMoveFor(from, enPassant ? to + RowSpan : to, HumanSide) != 0) return false;
+    if (isLegalMoveFor(from, enPassant ? to + RowStep : to, HumanSide) != 0) return false;
     applyGameMove(from, to);
     return true;
 }
@@ -87,8 +81,8 @@ const Outcome& engineReply() {
 }  // namespace
 
 const Outcome& playTurn(Square from, Square to) {
-    if (from == NoSquare) return resetGame();
-    if (from == 0 && to == 0) return engineReply();
+    if (from == ResetRequest) return resetGame();
+    if (from == EngineFirstRequest && to == EngineFirstRequest) return engineReply();
     if (humanIsBlack() == 1) {
         from = mirrorFile(from);
         to = mirrorFile(to);

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "board/types.h"
-#include "engine/display.h"
+#include "game/outcome.h"
 
 namespace osprey {
 
-// from -1: reset (a new game); (0, 0): the engine moves without a human move;
-// otherwise the human's move as the command loop passes it.
+// The requests playTurn takes besides a human move.
+constexpr Square ResetRequest = NoSquare;  // playTurn(ResetRequest, any): a new game
+constexpr Square EngineFirstRequest = 0;   // playTurn(0, 0): the engine moves, the human passes
+
+// Otherwise from and to are the human's move as the command loop passes it
+// (rank-mirrored when the human plays black; the driver adds the file mirror).
 const Outcome& playTurn(Square from, Square to);
 // OutcomeStatus 0..4 for side to move.
 int sideStatus(Side side);

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/game.h"
+#include "board/gamemove.h"
+#include "game/game.h"
 #include "hash/zobrist.h"
 #include "movegen/tables.h"
 

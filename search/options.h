@@ -1,4 +1,5 @@
-// The search options, set only by commands and kept across games.
+// The search options, set only by commands and kept across games (the
+// search driver may switch null move off, and the time control picks the level).
 #pragma once
 
 namespace osprey {

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "board/turn.h"
-#include "engine/options.h"
+#include "board/gamemove.h"
+#include "game/game.h"
+#include "game/turn.h"
+#include "search/options.h"
 #include "movegen/movegen.h"
 #include "search/alphabeta.h"
 #include "search/frame.h"
