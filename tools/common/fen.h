@@ -1,15 +1,15 @@
-// A FEN reader for the developer tools and the tests (the engine itself never
-// reads positions). White becomes side 0 as the FEN stands (its pawns move
-// toward row 0), black side 1; the castling field is read and ignored.
+// FEN positions for the developer tools and the tests, read by the engine's
+// own FEN reader and laid out on the Board as the game record does.
 #pragma once
 
 #include "board/types.h"
 
 namespace osprey {
 
-// Loads fen onto the Board (filling the piece-kind tables first) and stores
-// the side to move (0 white, 1 black) in *sideToMove. Returns false, leaving
-// the Board in an unspecified state, when the FEN is malformed.
+// Loads fen onto the Board (filling the piece-kind tables first) with white
+// as side 0 (its pawns moving toward row 0) and stores the side to move
+// (0 white, 1 black) in *sideToMove. Returns false, leaving the Board as it
+// was, when the FEN is refused.
 bool loadFen(const char* fen, Side* sideToMove);
 
 // Loads fen so that the engine (side 1) is to move: as it stands when black
