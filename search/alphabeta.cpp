@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "movegen/ordering.h"
 #include "search/frame.h"
+#include "search/limits.h"
 #include "search/makemove.h"
 
 namespace osprey {
@@ -52,6 +53,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     currentDepth = depth;
     hasLegalMove[depth] = 0;
     setFirstMove(NoSquare, NoSquare);
+    checkSearchLimits();
 
     // Step 2. Table probe; its answer is never taken at the root.
     const ProbeResult probed = probeEntry(side, nodeHash[depth], depth, alpha, beta, rootDepth);
@@ -69,6 +71,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
         const int v = -alphaBeta(other, depth - NullMoveReduction, -beta, -beta + 1);
         currentDepth = depth;
         inNullMove = 0;
+        if (stopRequested) return AbandonedScore;
         if (v >= beta) return beta;
     }
 
@@ -79,11 +82,13 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
         return kingCaptureScore(depth);
     }
     hasLegalMove[depth + 1] = 1;
+    if (depth == rootDepth && searchLimits.rootMoveCount > 0) restrictRootMoves(depth);
 
-    // Step 5. Move loop.
+    // Step 5. Move loop. A stop unwinds the whole search at once: no score
+    // from a stopped child is used or stored.
     for (;;) {
         if (iterativeDeepeningEnabled == 1 && currentDepth == rootDepth &&
-            timeIsUp(searchDepth, rootDepth)) {
+            searchLimits.levelClockOff == 0 && timeIsUp(searchDepth, rootDepth)) {
             searchAbandoned = 1;
             return AbandonedScore;
         }
@@ -98,6 +103,10 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
         }
         currentDepth = depth;
         unmakeMove();
+        if (stopRequested) {
+            if (depth == rootDepth) searchAbandoned = 1;
+            return AbandonedScore;
+        }
 
         if (v >= beta) {
             Square from, to;

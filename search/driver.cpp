@@ -18,19 +18,28 @@ namespace {
 constexpr int FirstIterationDepth = 3;
 constexpr int BookProbeSlot = 0;
 
+bool playFromBook() {
+    if (!setBookMove()) return false;
+    const std::int64_t t0 = clockMs();
+    while (clockMs() < t0 + BookPauseMs) {
+    }
+    return true;
+}
+
+}  // namespace
+
 int searchRoot(int alpha, int beta) {
     resetSearchFrame(rootDepth);
     return alphaBeta(EngineSide, rootDepth, alpha, beta);
 }
 
-bool playFromBook() {
+bool setBookMove() {
+    bookMoveFrom = NoBookMove;
+    bookMoveTo = NoBookMove;
     resetSearchFrame(BookProbeSlot);
     probeBook(nodeHash[BookProbeSlot], BookProbeMove);
     if (bookMoveFrom == NoBookMove) return false;
     setEngineMove(bookMoveFrom, bookMoveTo);
-    const std::int64_t t0 = clockMs();
-    while (clockMs() < t0 + BookPauseMs) {
-    }
     return true;
 }
 
@@ -42,8 +51,6 @@ void translateEnPassant() {
     if (from < 0 || kindAt(from) != Pawn) return;
     if ((to - from) * (to - from) == 1) setEngineMove(from, to + RowStep);
 }
-
-}  // namespace
 
 void chooseEngineMove() {
     if (nullMoveEnabled == 1 && lowMaterial() == 1) nullMoveEnabled = 0;

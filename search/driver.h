@@ -28,4 +28,12 @@ void iterativeDeepening();
 int mtdf();
 int widenIfNoMove(int r, int f);
 
+// A search of rootDepth from the Board's position, in the window given.
+int searchRoot(int alpha, int beta);
+// Sets the engine's move from the book when the position is in it.
+bool setBookMove();
+// Turns the search's name of an en passant capture in the engine's move
+// (a sideways step onto the captured pawn) into the landing square.
+void translateEnPassant();
+
 }  // namespace osprey

@@ -1,0 +1,86 @@
+#include "search/timed.h"
+
+#include "board/board.h"
+#include "hash/timecontrol.h"
+#include "movegen/movegen.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "search/frame.h"
+#include "search/limits.h"
+#include "search/makemove.h"
+#include "search/options.h"
+
+namespace osprey {
+
+namespace {
+
+constexpr int ScratchDepth = 2;  // the legal-move scan borrows the depth-2 list
+// The next iteration takes a few times as long as the last: once half the
+// aim is spent, it would end past it.
+constexpr int SoftAimDivisor = 2;
+// Scores at or beyond this are won or lost kings, not material.
+constexpr int MateThreshold = KingCaptureScore;
+
+int searchIteration() {
+    if (mtdfEnabled == 0) return searchRoot(-WindowLimit, WindowLimit);
+    const int f = mtdf();
+    if (f == AbandonedScore) return AbandonedScore;
+    return widenIfNoMove(searchRoot(f - 1, f + 1), f);
+}
+
+}  // namespace
+
+bool searchWithLimits(const SearchRequest& request, void (*report)(const IterationReport&)) {
+    if (nullMoveEnabled == 1 && lowMaterial() == 1) nullMoveEnabled = 0;
+    searchAbandoned = 0;
+    setEngineMove(NoSquare, NoSquare);
+    const std::int64_t start = searchLimits.start;
+    const std::uint64_t startNodes = nodeCount;
+    if (request.useBook && bookEnabled == 1 && setBookMove()) {
+        rootDepth = 0;
+        return true;
+    }
+
+    const int maxDepth = request.maxDepth < 1 ? 1 : request.maxDepth > MaxSearchDepth ? MaxSearchDepth : request.maxDepth;
+    int finishedDepth = 0;
+    for (int depth = 1; depth <= maxDepth && stopRequested == 0; ++depth) {
+        rootDepth = depth;
+        const int r = searchIteration();
+        if (r == AbandonedScore || stopRequested != 0) break;
+        finishedDepth = depth;
+        lastAlpha = r;
+        const int ms = elapsedBetween(start, clockMs());
+        if (report != nullptr) report(IterationReport{depth, r, nodeCount - startNodes, ms});
+        if (request.softMs > 0 && ms >= request.softMs / SoftAimDivisor) break;
+    }
+    rootDepth = finishedDepth;
+    if (engineMoveFrom() == NoSquare) chooseFirstLegalMove();
+    translateEnPassant();
+    return false;
+}
+
+void chooseFirstLegalMove() {
+    setEngineMove(NoSquare, NoSquare);
+    const int saved = currentDepth;
+    currentDepth = ScratchDepth;
+    resetSearchFrame(ScratchDepth);
+    generateMoves(EngineSide, NoSquare, NoSquare);
+    while (engineMoveFrom() == NoSquare && makeMove() == 1) {
+        if (inCheck(EngineSide) == 0) setEngineMove(currentFrom(), currentTo());
+        currentDepth = ScratchDepth;
+        unmakeMove();
+    }
+    currentDepth = saved;
+}
+
+bool isMateScore(int score) { return score >= MateThreshold || score <= -MateThreshold; }
+
+int mateInMoves(int score, int depth) {
+    // A king is captured at remaining depth d with score 3000 + 4d: the mated
+    // side stood at ply depth - d, and a move is two plies.
+    const int magnitude = score < 0 ? -score : score;
+    const int plies = depth - (magnitude - KingCaptureScore) / DepthBonus;
+    return score > 0 ? (plies + 1) / 2 : -(plies / 2);
+}
+
+}  // namespace osprey
