@@ -1,7 +1,5 @@
-// The console front end: start-up, the line reader and the command table.
-// Lines are read byte by byte from an unbuffered standard input, so the
-// engine never takes more of the pipe than the line it acts on; standard
-// output stays buffered and is flushed after each reply.
+// The console front end: start-up and the command table. Standard output
+// stays buffered and is flushed after each reply.
 #include "engine/commands.h"
 
 #include <cctype>
@@ -27,10 +25,11 @@ namespace osprey {
 
 namespace {
 
-constexpr int MaxLineLength = LineBufferSize - 1;
 constexpr std::size_t MoveTextLength = 4;  // "e2e4"
 constexpr std::string_view DepthWord = "depth=";  // followed by the digit
 constexpr std::string_view TimeWord = "time ";    // followed by the number
+constexpr std::string_view ProtoverWord = "protover ";  // followed by the version
+constexpr int FullProtocolVersion = 2;
 
 constexpr const char* BannerLines[] = {
     "# Osprey chess engine\n",
@@ -45,39 +44,9 @@ constexpr const char* BannerLines[] = {
 };
 
 // ---------------------------------------------------------------------------
-// Line reader
-
-// The line as read, without its line end. Its length is kept, so a NUL byte
-// is a character like any other.
-char lineText[LineBufferSize];
-int lineLength = 0;
-// The last line ended with "\r": a "\n" right after it completes that line
-// end. Remembered instead of peeked at, so a lone "\r" never waits for input.
-bool lineEndedWithReturn = false;
-
-// Reads at most 79 characters; a longer line is cut and its remainder comes
-// as the next line. Returns false at end of input when nothing was read; a
-// last line without a line end is still returned.
-bool readLine() {
-    lineLength = 0;
-    int c = std::getchar();
-    if (c == '\n' && lineEndedWithReturn) c = std::getchar();
-    lineEndedWithReturn = false;
-    for (; c != EOF; c = std::getchar()) {
-        if (c == '\n') break;
-        if (c == '\r') {
-            lineEndedWithReturn = true;
-            break;
-        }
-        lineText[lineLength++] = static_cast<char>(c);
-        if (lineLength == MaxLineLength) break;
-    }
-    lineText[lineLength] = '\0';
-    return c != EOF || lineLength > 0;
-}
-
-// ---------------------------------------------------------------------------
 // Replies shared by several commands
+
+}  // namespace
 
 void printStatistics() {
     std::printf("# Last Search Depth=%d\n", rootDepth);
@@ -87,12 +56,13 @@ void printStatistics() {
     if (nullMoveEnabled == 1) std::fputs("# Used Null Move FP\n", stdout);
 }
 
-// What a move line answers: the turn's outcome, then the last search's figures.
 void answerMove(const Outcome& result) {
     printOutcome(result);
     printStatistics();
     std::fflush(stdout);
 }
+
+namespace {
 
 void reportOptions() {
     if (iterativeDeepeningEnabled) std::fputs("# Iterative Deepening Enabled\n", stdout);
@@ -161,6 +131,8 @@ enum class Pass {
     NextLine,  // the command is done with the line
     RunsOn,    // the line goes on through the later rows (none can match it)
     Quit,
+    EnterXboard,  // "protover 2" or later: the xboard protocol's commands
+    EnterUci,     // "uci": UCI from now on
 };
 
 Pass switchOption(int& option, int value, const char* reply) {
@@ -234,6 +206,14 @@ Pass newCommand(std::string_view) {
 
 Pass quit(std::string_view) { return Pass::Quit; }
 
+// Protocol version 2 and later speak the full xboard protocol.
+Pass protover(std::string_view text) {
+    return parseTimeValue(text.substr(ProtoverWord.size())) >= FullProtocolVersion ? Pass::EnterXboard
+                                                                                    : Pass::NextLine;
+}
+
+Pass uci(std::string_view) { return Pass::EnterUci; }
+
 Pass moveCommand(std::string_view text) {
     const TypedMove typed = typedMove(text);
     answerMove(playTurn(typed.from, typed.to));
@@ -279,6 +259,8 @@ constexpr Command Commands[] = {
     {TimeWord, Match::Prefix, timeCommand},
     {"new", Match::Exact, newCommand},
     {"quit", Match::Exact, quit},
+    {ProtoverWord, Match::Prefix, protover},
+    {"uci", Match::Exact, uci},
     {"", Match::Move, moveCommand},
     {"", Match::Promotion, promotionCommand},
 };
@@ -307,11 +289,20 @@ Pass dispatch(std::string_view line) {
 
 }  // namespace
 
-bool handleLine(const char* text, int length) {
-    return dispatch(std::string_view(text, static_cast<std::size_t>(length))) != Pass::Quit;
+LineResult consoleLine(std::string_view line) {
+    switch (dispatch(line)) {
+        case Pass::Quit: return LineResult::Quit;
+        case Pass::EnterXboard: return LineResult::EnterXboard;
+        case Pass::EnterUci: return LineResult::EnterUci;
+        default: return LineResult::Done;
+    }
 }
 
-int runEngine() {
+bool handleLine(const char* text, int length) {
+    return consoleLine(std::string_view(text, static_cast<std::size_t>(length))) != LineResult::Quit;
+}
+
+void startConsole() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     for (const char* line : BannerLines) std::fputs(line, stdout);
     setHumanIsBlack(0);
@@ -320,12 +311,6 @@ int runEngine() {
     newGame();
     reportOptions();
     printOutcome(playTurn(ResetRequest, 0));
-
-    while (readLine()) {
-        if (!handleLine(lineText, lineLength)) return EXIT_SUCCESS;
-    }
-    // End of input: the GUI or the console has gone, so has the game.
-    return EXIT_SUCCESS;
 }
 
 }  // namespace osprey

@@ -1,18 +1,32 @@
-// The console front end: start-up, then one command per input line until
-// "quit" or the end of input.
+// The console front end: start-up and the console's command table, which the
+// xboard protocol falls back on for the lines it does not handle itself.
 #pragma once
 
+#include <string_view>
+
 #include "board/types.h"
+#include "game/outcome.h"
 
 namespace osprey {
 
-constexpr int LineBufferSize = 80;  // at most 79 characters a read
+// What a line leads to.
+enum class LineResult {
+    Done,         // acted on (or ignored); read the next line
+    Quit,
+    EnterXboard,  // "protover 2" or later
+    EnterUci,     // "uci"
+};
 
-// Acts on one input line (without its line end) as the command loop does;
-// false after "quit".
+// The banner, a new game and the first picture, in start-up order.
+void startConsole();
+
+// Acts on one input line (without its line end) as the console does.
+LineResult consoleLine(std::string_view line);
+// The same; false after "quit".
 bool handleLine(const char* text, int length);
 
-// Runs the engine on standard input and output; returns the exit status.
-int runEngine();
+// What a move line answers: the turn's outcome, then the last search's figures.
+void answerMove(const Outcome& result);
+void printStatistics();
 
 }  // namespace osprey

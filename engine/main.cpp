@@ -1,3 +1,3 @@
-#include "engine/commands.h"
+#include "engine/engine.h"
 
 int main() { return osprey::runEngine(); }

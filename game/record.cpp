@@ -148,6 +148,17 @@ bool takeBackMoves(int count) {
     return true;
 }
 
+const Outcome& recordEngineTurn(void (*chooseMove)()) {
+    layOutBoard();
+    const Outcome& result = engineTurn(chooseMove);
+    if (result.outcomeFrom > NoSquare && gameRecord.moveCount < MaxGameMoves) {
+        const GameMove move{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
+        applyMove(gameRecord.current, move);
+        gameRecord.moves[gameRecord.moveCount++] = move;
+    }
+    return result;
+}
+
 bool colourInCheck(const Position& p, Colour c) {
     const Board saved = board;
     layOut(p, White);

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "game/outcome.h"
 #include "game/position.h"
 
 namespace osprey {
@@ -51,6 +52,10 @@ bool playGameMove(GameMove move);
 // Takes back count half-moves; false (and nothing changes) when the record
 // holds fewer.
 bool takeBackMoves(int count);
+
+// The engine's turn (see engineTurn) on the current position, its move
+// recorded. The engine must be the side to move.
+const Outcome& recordEngineTurn(void (*chooseMove)());
 
 // Whether colour c's king is attacked in p (the Board is left as it was).
 bool colourInCheck(const Position& p, Colour c);

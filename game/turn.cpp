@@ -64,7 +64,9 @@ bool applyHumanMove(Square from, Square to) {
     return true;
 }
 
-const Outcome& engineReply() {
+}  // namespace
+
+const Outcome& engineTurn(void (*chooseMove)()) {
     // The engine may have no move (an engine-first request in a finished
     // game): announce the end instead of searching.
     const int engineStatus = sideStatus(EngineSide);
@@ -72,11 +74,15 @@ const Outcome& engineReply() {
     // A search that finds the human's king en prise (the human passed while
     // in check) chooses nothing: no earlier move may stand in for it.
     setEngineMove(NoSquare, NoSquare);
-    chooseEngineMove();
+    chooseMove();
     if (engineMoveFrom() < 0 || engineMoveTo() < 0) return makeOutcome(sideStatus(HumanSide), NoSquare, NoSquare);
     applyGameMove(engineMoveFrom(), engineMoveTo());
     return makeOutcome(sideStatus(HumanSide), engineMoveFrom(), engineMoveTo());
 }
+
+namespace {
+
+const Outcome& engineReply() { return engineTurn(chooseEngineMove); }
 
 }  // namespace
 

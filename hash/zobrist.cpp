@@ -103,6 +103,12 @@ ProbeResult probeEntry(Side side, PositionHash hash, int depth, int alpha, int b
     return {AbandonedScore, entry.from, entry.to};
 }
 
+ProbeResult storedEntry(Side side, PositionHash hash) {
+    const TranspositionEntry& entry = slotOf(side, hash);
+    if (!holds(entry, hash)) return {AbandonedScore, NoSquare, NoSquare};
+    return {entry.score, entry.from, entry.to};
+}
+
 int probeBook(PositionHash hash, int mode) {
     TranspositionEntry& entry = slotOf(EngineSide, hash);
     if (!holds(entry, hash) || entry.score == 0 || entry.depth != BookDepth) return NotInBook;

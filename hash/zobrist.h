@@ -62,6 +62,10 @@ struct ProbeResult {
 };
 ProbeResult probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth);
 
+// The stored score and move of the position, whatever its depth and bound
+// (AbandonedScore and no move when the slot holds another position).
+ProbeResult storedEntry(Side side, PositionHash hash);
+
 // The modes of probeBook.
 constexpr int BookProbeAddPass = -1;  // count one more pass, return the new count
 constexpr int BookProbeCount = 0;     // return the count

@@ -6,9 +6,12 @@
 #include "hash/zobrist.h"
 #include "search/alphabeta.h"
 #include "search/frame.h"
+#include "search/limits.h"
+#include "search/makemove.h"
 
 namespace osprey {
 
+void (*iterationHook)(const IterationReport&) = nullptr;
 int lastAlpha;
 int mtdfGuess;
 MtdfProbeLog mtdfProbeLog;
@@ -18,11 +21,18 @@ namespace {
 constexpr int FirstIterationDepth = 3;
 constexpr int BookProbeSlot = 0;
 
+std::uint64_t searchStartNodes;
+
+void reportIteration(int score) {
+    if (iterationHook != nullptr)
+        iterationHook(IterationReport{rootDepth, score, nodeCount - searchStartNodes, timeTaken()});
+}
+
 bool playFromBook() {
     if (!setBookMove()) return false;
+    // Input that asks for the move at once ends the pause (protocols only).
     const std::int64_t t0 = clockMs();
-    while (clockMs() < t0 + BookPauseMs) {
-    }
+    while (clockMs() < t0 + BookPauseMs && stopRequested == 0) checkSearchLimits();
     return true;
 }
 
@@ -55,6 +65,7 @@ void translateEnPassant() {
 void chooseEngineMove() {
     if (nullMoveEnabled == 1 && lowMaterial() == 1) nullMoveEnabled = 0;
     searchAbandoned = 0;
+    searchStartNodes = nodeCount;
     bookMoveTo = NoBookMove;
     bookMoveFrom = NoBookMove;
 
@@ -72,6 +83,7 @@ void chooseEngineMove() {
             r = searchRoot(-WindowLimit, WindowLimit);
         }
         lastAlpha = r;
+        if (r != AbandonedScore) reportIteration(r);
     } else {
         iterativeDeepening();
     }
@@ -92,6 +104,7 @@ void iterativeDeepening() {
                 break;
             }
             lastAlpha = r;
+            reportIteration(r);
         } else {
             const int f = mtdf();
             if (f == AbandonedScore) {
@@ -100,7 +113,10 @@ void iterativeDeepening() {
                 break;
             }
             r = widenIfNoMove(searchRoot(f - 1, f + 1), f);
-            if (r != AbandonedScore) lastAlpha = r;
+            if (r != AbandonedScore) {
+                lastAlpha = r;
+                reportIteration(r);
+            }
         }
         if (continueDeepening(rootDepth, searchDepth) == 0) {
             lastAlpha = DeepeningEndedByClock;

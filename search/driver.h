@@ -4,7 +4,21 @@
 // statistics lines report.
 #pragma once
 
+#include <cstdint>
+
 namespace osprey {
+
+// What one finished iteration found.
+struct IterationReport {
+    int depth;
+    int score;            // from the engine's side, in tenths of a pawn
+    std::uint64_t nodes;  // since the search began
+    int ms;               // since the search began
+};
+
+// Called after each finished iteration when set (the protocols' thinking
+// output); the console leaves it unset.
+extern void (*iterationHook)(const IterationReport&);
 
 constexpr int BookPauseMs = 3000;
 constexpr int MtdfStageStopped = -1001;

@@ -15,6 +15,9 @@ namespace osprey {
 namespace {
 
 constexpr int ScratchDepth = 2;  // the legal-move scan borrows the depth-2 list
+// A search of depth 1 takes its scores from the moves alone and cannot see
+// a move that leaves the king en prise; from depth 2 the replies show it.
+constexpr int FirstDepth = 2;
 // The next iteration takes a few times as long as the last: once half the
 // aim is spent, it would end past it.
 constexpr int SoftAimDivisor = 2;
@@ -30,7 +33,7 @@ int searchIteration() {
 
 }  // namespace
 
-bool searchWithLimits(const SearchRequest& request, void (*report)(const IterationReport&)) {
+bool searchWithLimits(const SearchRequest& request) {
     if (nullMoveEnabled == 1 && lowMaterial() == 1) nullMoveEnabled = 0;
     searchAbandoned = 0;
     setEngineMove(NoSquare, NoSquare);
@@ -41,16 +44,18 @@ bool searchWithLimits(const SearchRequest& request, void (*report)(const Iterati
         return true;
     }
 
-    const int maxDepth = request.maxDepth < 1 ? 1 : request.maxDepth > MaxSearchDepth ? MaxSearchDepth : request.maxDepth;
+    const int maxDepth = request.maxDepth < FirstDepth       ? FirstDepth
+                         : request.maxDepth > MaxSearchDepth ? MaxSearchDepth
+                                                             : request.maxDepth;
     int finishedDepth = 0;
-    for (int depth = 1; depth <= maxDepth && stopRequested == 0; ++depth) {
+    for (int depth = FirstDepth; depth <= maxDepth && stopRequested == 0; ++depth) {
         rootDepth = depth;
         const int r = searchIteration();
         if (r == AbandonedScore || stopRequested != 0) break;
         finishedDepth = depth;
         lastAlpha = r;
         const int ms = elapsedBetween(start, clockMs());
-        if (report != nullptr) report(IterationReport{depth, r, nodeCount - startNodes, ms});
+        if (iterationHook != nullptr) iterationHook(IterationReport{depth, r, nodeCount - startNodes, ms});
         if (request.softMs > 0 && ms >= request.softMs / SoftAimDivisor) break;
     }
     rootDepth = finishedDepth;

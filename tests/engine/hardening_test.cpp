@@ -164,7 +164,7 @@ void nearMiss(Script& s) {
         "Quit", "quit ", " quit", "QUIT", "qui", "quitt", "New", "new ", "White", "white ",
         "XBOARD", "xboard ", "e2e4 ", " e2e4", "E2E4", "e2e9", "i2e4", "e2e", "e2e4e4",
         "id=of", "id=off ", "mtdf", "null=", "depth", "depth=", "time", "timex 5", "time\t5",
-        "move e2e4", "usermove e2e4", "protover 2", "accepted done", "force", "go",
+        "move e2e4", "usermove e2e4", "protover 1", "accepted done", "force", "go",
         "result 1-0 {x}", "level 40 5 0", "otim 100", "?", ".", "", " ", "\t", "\x7f",
         "\xff\xfe", "e2\xe9\x34", "#", "a8a8a8", "h1h1q", "a0a1", "a9a1",
     };

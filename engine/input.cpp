@@ -1,0 +1,115 @@
+// Lines are read byte by byte from an unbuffered standard input, so the
+// engine never takes more of the pipe than the line it acts on, and a poll
+// of the descriptor tells truly whether more is waiting.
+#include "engine/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace osprey {
+
+namespace {
+
+constexpr int KeptLineSlots = 16;
+
+char lineText[UciLineLength + 1];
+int maxLineLength = ConsoleLineLength;
+bool wholeLines = false;
+// The last console line ended with "\r": a "\n" right after it completes that
+// line end. Remembered instead of peeked at, so a lone "\r" never waits for input.
+bool lineEndedWithReturn = false;
+bool endOfInputSeen = false;
+
+char keptText[KeptLineSlots][UciLineLength + 1];
+int keptLength[KeptLineSlots];
+int keptFirst = 0;
+int keptCount = 0;
+
+// At most 79 characters; a longer line is cut and its remainder comes as the
+// next line. Lines may end in "\n", "\r\n" or "\r". false at end of input
+// when nothing was read; a last line without a line end is still returned.
+bool readConsoleLine(InputLine* line) {
+    int length = 0;
+    int c = std::getchar();
+    if (c == '\n' && lineEndedWithReturn) c = std::getchar();
+    lineEndedWithReturn = false;
+    for (; c != EOF; c = std::getchar()) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            lineEndedWithReturn = true;
+            break;
+        }
+        lineText[length++] = static_cast<char>(c);
+        if (length == maxLineLength) break;
+    }
+    lineText[length] = '\0';
+    *line = InputLine{std::string_view(lineText, static_cast<std::size_t>(length)), false};
+    return c != EOF || length > 0;
+}
+
+// A whole line up to "\n"; past the limit the rest is read and dropped.
+bool readWholeLine(InputLine* line) {
+    int length = 0;
+    bool tooLong = false;
+    int c = std::getchar();
+    for (; c != EOF && c != '\n'; c = std::getchar()) {
+        if (length == maxLineLength) {
+            tooLong = true;
+            continue;
+        }
+        lineText[length++] = static_cast<char>(c);
+    }
+    if (length > 0 && lineText[length - 1] == '\r') --length;
+    if (tooLong) length = 0;
+    lineText[length] = '\0';
+    *line = InputLine{std::string_view(lineText, static_cast<std::size_t>(length)), tooLong};
+    return c != EOF || length > 0 || tooLong;
+}
+
+}  // namespace
+
+void readWholeLines(int maxLength) {
+    wholeLines = true;
+    maxLineLength = maxLength > UciLineLength ? UciLineLength : maxLength;
+}
+
+bool nextLine(InputLine* line) {
+    if (keptCount > 0) {
+        const int slot = keptFirst;
+        const int length = keptLength[slot];
+        for (int i = 0; i < length; ++i) lineText[i] = keptText[slot][i];
+        lineText[length] = '\0';
+        keptFirst = (keptFirst + 1) % KeptLineSlots;
+        --keptCount;
+        *line = InputLine{std::string_view(lineText, static_cast<std::size_t>(length)), false};
+        return true;
+    }
+    if (endOfInputSeen) return false;
+    return readLineNow(line);
+}
+
+bool lineWaiting() { return keptCount > 0 || inputWaiting(); }
+
+bool inputWaiting() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
+}
+
+bool readLineNow(InputLine* line) {
+    return wholeLines ? readWholeLine(line) : readConsoleLine(line);
+}
+
+bool keepForLater(std::string_view line) {
+    if (keptCount == KeptLineSlots || line.size() > static_cast<std::size_t>(UciLineLength)) return false;
+    const int slot = (keptFirst + keptCount) % KeptLineSlots;
+    for (std::size_t i = 0; i < line.size(); ++i) keptText[slot][i] = line[i];
+    keptLength[slot] = static_cast<int>(line.size());
+    ++keptCount;
+    return true;
+}
+
+void noteEndOfInput() { endOfInputSeen = true; }
+
+}  // namespace osprey

@@ -1,0 +1,43 @@
+// Standard input, one line at a time. The console reads lines of at most 79
+// characters and cuts longer ones; the protocols read whole lines up to
+// their own limit and ignore a longer line whole. While the engine thinks,
+// the protocols look at the input without waiting for it: a line read then
+// either acts at once (a stop) or is kept back for the command loop.
+#pragma once
+
+#include <string_view>
+
+namespace osprey {
+
+constexpr int ConsoleLineLength = 79;
+constexpr int XboardLineLength = 4095;
+constexpr int UciLineLength = 65535;
+
+// Whole lines of at most maxLength characters from now on; lines end in "\n"
+// (a "\r" before it is dropped).
+void readWholeLines(int maxLength);
+
+struct InputLine {
+    std::string_view text;  // valid until the next read
+    bool tooLong;           // the line was longer than the limit and is empty here
+};
+
+// The next line: one kept back while the engine was thinking, else one read
+// from standard input. false at the end of the input.
+bool nextLine(InputLine* line);
+
+// Whether a line is waiting: kept back, or unread on standard input (never
+// blocks).
+bool lineWaiting();
+// Whether unread input is waiting on standard input (never blocks).
+bool inputWaiting();
+// Reads one line now, not from the kept-back ones. false at the end of input.
+bool readLineNow(InputLine* line);
+// Keeps a line read while thinking for the command loop; false when the
+// store is full (the line is lost).
+bool keepForLater(std::string_view line);
+// The end of input was met while thinking: nextLine answers false once the
+// kept-back lines are done.
+void noteEndOfInput();
+
+}  // namespace osprey

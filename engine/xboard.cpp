@@ -1,0 +1,528 @@
+// The xboard protocol, version 2. The game lives in the game record, laid
+// out on the Board before every search; the engine's moves, pictures and
+// statistics are the console's own. While the engine thinks, input is
+// looked at between nodes: "?" plays the best move found so far, commands
+// that end the game in hand stop the search without a move, and the rest
+// wait for the command loop.
+#include "engine/xboard.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "board/board.h"
+#include "board/square.h"
+#include "engine/display.h"
+#include "game/fen.h"
+#include "game/game.h"
+#include "game/pv.h"
+#include "game/record.h"
+#include "hash/timecontrol.h"
+#include "movegen/tables.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "search/limits.h"
+#include "search/makemove.h"
+#include "search/options.h"
+#include "search/timed.h"
+
+#ifndef OSPREY_VERSION
+#define OSPREY_VERSION "dev"
+#endif
+
+namespace osprey {
+
+namespace {
+
+// The clock: a reserve for the process's own delay, kept back from every
+// move, and the moves a clock without a move count is shared over.
+constexpr int ReserveMs = 50;
+constexpr int ReserveShare = 20;    // and a twentieth of the time left
+constexpr int MovesToGoUnknown = 25;
+constexpr int HardPerSoft = 4;      // a move may run to four times its share
+constexpr int MsPerSecond = 1000;
+constexpr int MsPerCentisecond = 10;
+constexpr int XboardMateScore = 100000;  // + moves to mate
+constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
+constexpr int PvTextSize = 6 * MaxSearchDepth + 1;
+
+enum class StopReason {
+    None,
+    MoveNow,  // "?": play the best move found so far
+    Discard,  // the game in hand has ended or changed: no move
+};
+
+struct XboardState {
+    bool force;
+    bool gameOver;  // after "result", until "new" or "setboard"
+    bool post;
+    bool analyzing;
+    Colour engineColourBeforeAnalysis;
+    int depthLimit;       // "sd"; 0 for none
+    int secondsPerMove;   // "st"; 0 for none
+    bool levelSet;        // "level" gives the clock
+    int movesPerSession;  // 0: all the game's moves
+    int incrementMs;
+    int baseMs;
+    bool editing;         // between "edit" and "."
+    Colour editColour;
+    Position edit;
+    StopReason stopReason;
+};
+
+XboardState state = {};
+
+// ---------------------------------------------------------------------------
+// Words and numbers
+
+struct Split {
+    std::string_view word;
+    std::string_view rest;
+};
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+Split split(std::string_view line) {
+    line = trim(line);
+    const std::size_t blank = line.find_first_of(" \t");
+    if (blank == std::string_view::npos) return {line, {}};
+    return {line.substr(0, blank), trim(line.substr(blank))};
+}
+
+// A whole non-negative decimal number (at most nine digits).
+bool readNumber(std::string_view text, int* value) {
+    constexpr std::size_t MostDigits = 9;
+    if (text.empty() || text.size() > MostDigits) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+// "level"'s base time: minutes, or minutes and seconds as "5:30".
+bool readBaseTime(std::string_view text, int* ms) {
+    constexpr int SecondsPerMinute = 60;
+    const std::size_t colon = text.find(':');
+    int minutes = 0;
+    int seconds = 0;
+    if (!readNumber(text.substr(0, colon), &minutes)) return false;
+    if (colon != std::string_view::npos && !readNumber(text.substr(colon + 1), &seconds)) return false;
+    *ms = (minutes * SecondsPerMinute + seconds) * MsPerSecond;
+    return true;
+}
+
+bool looksLikeMove(std::string_view text) {
+    return (text.size() == 4 || text.size() == 5) && isFileLetter(text[0]) && isRankDigit(text[1]) &&
+           isFileLetter(text[2]) && isRankDigit(text[3]);
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void flush() { std::fflush(stdout); }
+
+// The position as it stands, for a person watching (comment lines only).
+void showPosition() {
+    layOutBoard();
+    printOutcome(makeOutcome(StatusNone, NoSquare, NoSquare));
+}
+
+void sendFeatures() {
+    std::printf("feature myname=\"Osprey %s\" ping=1 setboard=1 playother=1 usermove=1 san=0 time=1 "
+                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" done=1\n",
+                OSPREY_VERSION);
+    flush();
+}
+
+// A thinking line: ply, score in centipawns from the engine's side (mates
+// as 100000 + moves), time in centiseconds, nodes and the principal variation.
+void printThinking(const IterationReport& report) {
+    int score = report.score * ScorePerEvaluationUnit;
+    if (isMateScore(report.score)) {
+        const int moves = mateInMoves(report.score, report.depth);
+        score = moves > 0 ? XboardMateScore + moves : -XboardMateScore + moves;
+    }
+    char pv[PvTextSize];
+    principalVariationText(pv, report.depth);
+    std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
+                static_cast<unsigned long long>(report.nodes), pv);
+    flush();
+}
+
+// ---------------------------------------------------------------------------
+// Input while thinking
+
+bool stopsTheGameInHand(std::string_view word) {
+    constexpr std::string_view Words[] = {"new", "force", "result", "undo", "remove",
+                                          "setboard", "edit", "exit", "quit"};
+    for (std::string_view w : Words) {
+        if (word == w) return true;
+    }
+    return false;
+}
+
+// Reads what has arrived; true when the search must stop.
+bool pollInput() {
+    while (inputWaiting()) {
+        InputLine line;
+        if (!readLineNow(&line)) {
+            noteEndOfInput();
+            state.stopReason = StopReason::Discard;
+            return true;
+        }
+        if (line.tooLong) continue;
+        const std::string_view word = split(line.text).word;
+        if (word == ".") continue;
+        if (word == "?") {
+            if (!state.analyzing) state.stopReason = StopReason::MoveNow;
+            if (!state.analyzing) return true;
+            continue;
+        }
+        keepForLater(line.text);
+        if (state.analyzing || stopsTheGameInHand(word)) {
+            state.stopReason = StopReason::Discard;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Thinking
+
+bool timedSearch() { return state.depthLimit > 0 || state.secondsPerMove > 0 || state.levelSet; }
+
+// Moves the engine has played since the record's start.
+int engineMovesPlayed() {
+    int count = 0;
+    for (int i = 0; i < gameRecord.moveCount; ++i) {
+        const Colour mover = i % 2 == 0 ? gameRecord.start.toMove : otherColour(gameRecord.start.toMove);
+        if (mover == gameRecord.engineColour) ++count;
+    }
+    return count;
+}
+
+struct Budget {
+    int softMs;
+    int hardMs;
+};
+
+// What the GUI's clock allows for this move: a share of the time left for
+// the moves still to come, never more than the time left less a reserve.
+Budget clockBudget() {
+    int clock = -1;
+    if (timeLeft != NoTimeLeft) clock = timeLeft * MsPerCentisecond;
+    else if (state.levelSet) clock = state.baseMs;
+    if (clock < 0) return {0, 0};
+    const int usable = clock - ReserveMs - clock / ReserveShare > 0 ? clock - ReserveMs - clock / ReserveShare : 0;
+    int movesToGo = MovesToGoUnknown;
+    if (state.levelSet && state.movesPerSession > 0)
+        movesToGo = state.movesPerSession - engineMovesPlayed() % state.movesPerSession;
+    int soft = usable / movesToGo + (state.levelSet ? state.incrementMs * 3 / 4 : 0);
+    if (soft > usable) soft = usable;
+    int hard = soft * HardPerSoft < usable ? soft * HardPerSoft : usable;
+    if (hard < 1) hard = 1;  // 0 would mean no deadline
+    return {soft, hard};
+}
+
+Budget moveBudget() {
+    if (state.secondsPerMove > 0) {
+        const int ms = state.secondsPerMove * MsPerSecond - ReserveMs;
+        return {ms, ms > 1 ? ms : 1};
+    }
+    return clockBudget();
+}
+
+void chooseMove() {
+    if (timedSearch()) {
+        const Budget budget = moveBudget();
+        const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
+        searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true});
+    } else {
+        chooseEngineMove();
+    }
+    if (state.stopReason == StopReason::Discard) {
+        setEngineMove(NoSquare, NoSquare);
+        return;
+    }
+    if (engineMoveFrom() == NoSquare) {
+        chooseFirstLegalMove();
+        translateEnPassant();
+    }
+}
+
+void startLimits(int hardMs, bool levelClockOff) {
+    clearSearchLimits();
+    searchLimits.active = 1;
+    searchLimits.levelClockOff = levelClockOff ? 1 : 0;
+    searchLimits.start = clockMs();
+    searchLimits.startNodes = nodeCount;
+    searchLimits.hardMs = hardMs;
+    searchLimits.readInput = pollInput;
+    state.stopReason = StopReason::None;
+}
+
+void endLimits() {
+    clearSearchLimits();
+    iterationHook = nullptr;
+}
+
+bool engineToMove() {
+    return !state.force && !state.gameOver && !state.analyzing && !state.editing &&
+           gameRecord.current.toMove == gameRecord.engineColour && gameRecord.moveCount < MaxGameMoves;
+}
+
+void thinkAndMove() {
+    if (!engineToMove()) return;
+    startLimits(moveBudget().hardMs, timedSearch());
+    iterationHook = state.post ? printThinking : nullptr;
+    const Outcome& result = recordEngineTurn(chooseMove);
+    endLimits();
+    if (state.stopReason == StopReason::Discard) return;
+    answerMove(result);
+}
+
+// Searches the side to move until input arrives or the depth runs out.
+void analyse() {
+    if (sideToMoveHasNoMove()) return;
+    setEngineColour(gameRecord.current.toMove);
+    startLimits(0, true);
+    iterationHook = printThinking;
+    searchWithLimits(SearchRequest{MaxSearchDepth, 0, 0, 0, false});
+    endLimits();
+    setEngineColour(state.engineColourBeforeAnalysis);
+}
+
+// ---------------------------------------------------------------------------
+// Moves
+
+void userMove(std::string_view text) {
+    GameMove move;
+    if (!readMoveText(text, &move) || !playGameMove(move)) {
+        std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
+        answerMove(makeOutcome(StatusIllegal, NoSquare, NoSquare));
+        return;
+    }
+    if (engineToMove()) {
+        thinkAndMove();
+    } else if (!state.analyzing) {
+        showPosition();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Position set-up by "edit": piece letters with squares ("Pe4", "xe4" to
+// clear), "c" to change colour, "#" to clear the board, "." to finish.
+
+constexpr std::string_view EditPieces = "PNBRQK";
+
+void editLine(std::string_view line) {
+    Position& p = state.edit;
+    if (line == "c") {
+        state.editColour = otherColour(state.editColour);
+    } else if (line == "#") {
+        for (Square s = 0; s < SquareCount; ++s) {
+            p.kind[s] = Empty;
+            p.colour[s] = NoColour;
+        }
+    } else if (line == ".") {
+        state.editing = false;
+        p.castling = WhiteKingSide | WhiteQueenSide | BlackKingSide | BlackQueenSide;
+        p.enPassant = NoSquare;
+        p.halfmoveClock = 0;
+        char fen[FenBufferSize];
+        writeFen(p, fen);  // the rights drop where king or rook is not at home
+        Position checked;
+        if (readFen(fen, &checked) != nullptr) {
+            std::fputs("tellusererror Illegal position\n", stdout);
+            flush();
+            return;
+        }
+        startRecord(checked, gameRecord.engineColour);
+        state.gameOver = false;
+        showPosition();
+    } else if (line.size() == 3 && isFileLetter(line[1]) && isRankDigit(line[2])) {
+        const Square s = squareFromText(line.data() + 1);
+        const std::size_t piece = EditPieces.find(line[0]);
+        p.kind[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? Empty : Pawn + static_cast<int>(piece));
+        p.colour[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? NoColour : state.editColour);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Command handlers, each given the rest of the line after its word.
+
+void newCommand(std::string_view) {
+    consoleLine("new");
+    startRecord(startPosition(), Black);
+    state.force = false;
+    state.gameOver = false;
+    state.depthLimit = 0;
+    state.secondsPerMove = 0;
+}
+
+// The console's "white": a new game in which the engine moves first, as white.
+void whiteCommand(std::string_view) {
+    setHumanIsBlack(1);
+    buildMoveTables();
+    newGame();
+    startRecord(startPosition(), White);
+    state.force = false;
+    state.gameOver = false;
+    flush();
+    printOutcome(recordEngineTurn(chooseEngineMove));
+}
+
+void forceCommand(std::string_view) { state.force = true; }
+
+void goCommand(std::string_view) {
+    state.force = false;
+    setEngineColour(gameRecord.current.toMove);
+    thinkAndMove();
+}
+
+void playotherCommand(std::string_view) {
+    state.force = false;
+    setEngineColour(otherColour(gameRecord.current.toMove));
+}
+
+void usermoveCommand(std::string_view rest) { userMove(rest); }
+
+void takeBack(int count) {
+    if (!takeBackMoves(count)) return;
+    state.gameOver = false;
+    if (!state.analyzing) showPosition();
+}
+
+void undoCommand(std::string_view) { takeBack(1); }
+void removeCommand(std::string_view) { takeBack(2); }
+
+void setboardCommand(std::string_view fen) {
+    Position p;
+    if (const char* why = readFen(fen, &p)) {
+        std::printf("tellusererror Illegal position\n# %s\n", why);
+        flush();
+        return;
+    }
+    startRecord(p, gameRecord.engineColour);
+    state.gameOver = false;
+    if (!state.analyzing) showPosition();
+}
+
+void editCommand(std::string_view) {
+    state.editing = true;
+    state.editColour = White;
+    state.edit = gameRecord.current;
+}
+
+void pingCommand(std::string_view rest) {
+    std::printf("pong %.*s\n", static_cast<int>(rest.size()), rest.data());
+    flush();
+}
+
+void sdCommand(std::string_view rest) {
+    int depth = 0;
+    if (!readNumber(rest, &depth)) return;
+    state.depthLimit = depth < 1 ? 1 : depth > MaxSearchDepth ? MaxSearchDepth : depth;
+}
+
+void stCommand(std::string_view rest) {
+    int seconds = 0;
+    if (readNumber(rest, &seconds)) state.secondsPerMove = seconds;
+}
+
+void levelCommand(std::string_view rest) {
+    const Split moves = split(rest);
+    const Split base = split(moves.rest);
+    int movesPerSession = 0;
+    int baseMs = 0;
+    int increment = 0;
+    if (!readNumber(moves.word, &movesPerSession) || !readBaseTime(base.word, &baseMs) ||
+        !readNumber(base.rest, &increment))
+        return;
+    state.levelSet = true;
+    state.movesPerSession = movesPerSession;
+    state.baseMs = baseMs;
+    state.incrementMs = increment * MsPerSecond;
+    state.secondsPerMove = 0;
+}
+
+void postCommand(std::string_view) { state.post = true; }
+void nopostCommand(std::string_view) { state.post = false; }
+void resultCommand(std::string_view) { state.gameOver = true; }
+
+void analyzeCommand(std::string_view) {
+    if (state.analyzing) return;
+    state.analyzing = true;
+    state.engineColourBeforeAnalysis = gameRecord.engineColour;
+}
+
+void exitCommand(std::string_view) { state.analyzing = false; }
+void protoverCommand(std::string_view) { sendFeatures(); }
+void ignore(std::string_view) {}
+
+struct Command {
+    std::string_view word;
+    void (*handle)(std::string_view rest);
+};
+
+constexpr Command Commands[] = {
+    {"new", newCommand},         {"white", whiteCommand},       {"force", forceCommand},
+    {"go", goCommand},           {"playother", playotherCommand}, {"usermove", usermoveCommand},
+    {"undo", undoCommand},       {"remove", removeCommand},     {"setboard", setboardCommand},
+    {"edit", editCommand},       {"ping", pingCommand},         {"sd", sdCommand},
+    {"st", stCommand},           {"level", levelCommand},       {"post", postCommand},
+    {"nopost", nopostCommand},   {"result", resultCommand},     {"analyze", analyzeCommand},
+    {"exit", exitCommand},       {"protover", protoverCommand}, {"?", ignore},
+    {".", ignore},               {"otim", ignore},              {"draw", ignore},
+    {"hard", ignore},            {"easy", ignore},              {"random", ignore},
+    {"computer", ignore},        {"name", ignore},              {"rating", ignore},
+    {"accepted", ignore},        {"rejected", ignore},          {"option", ignore},
+    {"memory", ignore},          {"cores", ignore},             {"nps", ignore},
+    {"variant", ignore},         {"hint", ignore},              {"bk", ignore},
+    {"black", ignore},
+};
+
+LineResult dispatch(std::string_view text) {
+    if (state.editing) {
+        editLine(trim(text));
+        return LineResult::Done;
+    }
+    const Split line = split(text);
+    for (const Command& command : Commands) {
+        if (line.word != command.word) continue;
+        command.handle(line.rest);
+        return LineResult::Done;
+    }
+    if (looksLikeMove(line.word) && line.rest.empty()) {
+        userMove(line.word);
+        return LineResult::Done;
+    }
+    // The console's commands: options, "depth=", "time", "xboard", "quit", "uci".
+    return consoleLine(text);
+}
+
+}  // namespace
+
+void startXboard() {
+    readWholeLines(XboardLineLength);
+    startRecord(startPosition(), Black);
+    sendFeatures();
+}
+
+LineResult xboardLine(const InputLine& line) {
+    if (line.tooLong) return LineResult::Done;
+    const LineResult result = dispatch(line.text);
+    flush();
+    if (result == LineResult::Done && state.analyzing && !lineWaiting()) analyse();
+    return result;
+}
+
+}  // namespace osprey
