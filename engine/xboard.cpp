@@ -34,12 +34,8 @@ namespace osprey {
 
 namespace {
 
-// The clock: a reserve for the process's own delay, kept back from every
-// move, and the moves a clock without a move count is shared over.
+// The process's own delay, kept back from every move under the GUI's clock.
 constexpr int ReserveMs = 50;
-constexpr int ReserveShare = 20;    // and a twentieth of the time left
-constexpr int MovesToGoUnknown = 25;
-constexpr int HardPerSoft = 4;      // a move may run to four times its share
 constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 constexpr int XboardMateScore = 100000;  // + moves to mate
@@ -209,30 +205,20 @@ int engineMovesPlayed() {
     return count;
 }
 
-struct Budget {
-    int softMs;
-    int hardMs;
-};
-
-// What the GUI's clock allows for this move: a share of the time left for
-// the moves still to come, never more than the time left less a reserve.
-Budget clockBudget() {
+// What the GUI's clock allows for this move ("time" gives the time left,
+// "level" the moves to go and the increment).
+MoveBudget clockBudget() {
     int clock = -1;
     if (timeLeft != NoTimeLeft) clock = timeLeft * MsPerCentisecond;
     else if (state.levelSet) clock = state.baseMs;
     if (clock < 0) return {0, 0};
-    const int usable = clock - ReserveMs - clock / ReserveShare > 0 ? clock - ReserveMs - clock / ReserveShare : 0;
-    int movesToGo = MovesToGoUnknown;
+    int movesToGo = 0;
     if (state.levelSet && state.movesPerSession > 0)
         movesToGo = state.movesPerSession - engineMovesPlayed() % state.movesPerSession;
-    int soft = usable / movesToGo + (state.levelSet ? state.incrementMs * 3 / 4 : 0);
-    if (soft > usable) soft = usable;
-    int hard = soft * HardPerSoft < usable ? soft * HardPerSoft : usable;
-    if (hard < 1) hard = 1;  // 0 would mean no deadline
-    return {soft, hard};
+    return budgetForClock(clock, state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
 }
 
-Budget moveBudget() {
+MoveBudget moveBudget() {
     if (state.secondsPerMove > 0) {
         const int ms = state.secondsPerMove * MsPerSecond - ReserveMs;
         return {ms, ms > 1 ? ms : 1};
@@ -242,7 +228,7 @@ Budget moveBudget() {
 
 void chooseMove() {
     if (timedSearch()) {
-        const Budget budget = moveBudget();
+        const MoveBudget budget = moveBudget();
         const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
         searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true});
     } else {

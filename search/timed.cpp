@@ -24,6 +24,11 @@ constexpr int SoftAimDivisor = 2;
 // Scores at or beyond this are won or lost kings, not material.
 constexpr int MateThreshold = KingCaptureScore;
 
+// The reserve kept back from the clock: the overhead and a share of the time left.
+constexpr int ReserveShare = 20;
+constexpr int MovesToGoUnknown = 25;
+constexpr int HardPerSoft = 4;  // a move may run to four times its share
+
 int searchIteration() {
     if (mtdfEnabled == 0) return searchRoot(-WindowLimit, WindowLimit);
     const int f = mtdf();
@@ -62,6 +67,19 @@ bool searchWithLimits(const SearchRequest& request) {
     if (engineMoveFrom() == NoSquare) chooseFirstLegalMove();
     translateEnPassant();
     return false;
+}
+
+MoveBudget budgetForClock(int timeLeftMs, int incrementMs, int movesToGo, int overheadMs) {
+    if (timeLeftMs < 0) timeLeftMs = 0;
+    if (incrementMs < 0) incrementMs = 0;
+    const int reserve = overheadMs + timeLeftMs / ReserveShare;
+    const int usable = timeLeftMs > reserve ? timeLeftMs - reserve : 0;
+    const int moves = movesToGo > 0 ? movesToGo : MovesToGoUnknown;
+    int soft = usable / moves + incrementMs * 3 / 4;
+    if (soft > usable) soft = usable;
+    int hard = soft < usable / HardPerSoft ? soft * HardPerSoft : usable;
+    if (hard < 1) hard = 1;  // 0 would mean no deadline
+    return {soft, hard};
 }
 
 void chooseFirstLegalMove() {

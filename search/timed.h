@@ -25,6 +25,16 @@ struct SearchRequest {
 // when the move came from the book.
 bool searchWithLimits(const SearchRequest& request);
 
+// The time a move may take under a GUI's clock: a share of the time left
+// for the moves still to come (movesToGo 0: unknown), plus most of the
+// increment, and never more than the time left less a reserve for the
+// process's own delay. softMs is the aim, hardMs the deadline (at least 1).
+struct MoveBudget {
+    int softMs;
+    int hardMs;
+};
+MoveBudget budgetForClock(int timeLeftMs, int incrementMs, int movesToGo, int overheadMs);
+
 // Sets the engine's move to its first legal move (-1 when there is none).
 void chooseFirstLegalMove();
 
