@@ -3,6 +3,7 @@
 // without touching the position they were to fill.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -117,6 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalCase{"r3k1r1/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "r3k1r1/8/8/8/8/8/8/R3K2R b KQq - 0 1"},
                       // a rook of the other colour on the corner keeps no right
                       NormalCase{"Rn2k2r/8/8/8/8/8/8/rN2K2R w KQkq - 0 1", "Rn2k2r/8/8/8/8/8/8/rN2K2R w Kk - 0 1"}));
+
+// The longest FEN the reader accepts: a full board but for the en passant
+// pawn's two squares, every right and the largest counters (97 characters).
+TEST_F(FenTest, LongestFenFitsTheBuffer) {
+    constexpr const char* longest =
+        "rnbqkbnr/pppp1ppp/pppp1ppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNR w KQkq e6 1000000 1000000";
+    Position p{};
+    ASSERT_EQ(readFen(longest, &p), nullptr);
+    char out[FenBufferSize + 16];
+    std::memset(out, '#', sizeof out);
+    writeFen(p, out);
+    EXPECT_EQ(std::string(out), longest);
+    EXPECT_LE(std::strlen(longest) + 1, static_cast<std::size_t>(FenBufferSize));
+    EXPECT_EQ(out[FenBufferSize], '#');
+
+    // Counters grown past what the reader takes still fit.
+    p.halfmoveClock = INT32_MAX;
+    p.fullmoveNumber = INT32_MAX;
+    writeFen(p, out);
+    EXPECT_EQ(std::strlen(out) + 1, static_cast<std::size_t>(FenBufferSize));
+    EXPECT_EQ(out[FenBufferSize], '#');
+}
 
 struct RefusedCase {
     const char* name;
