@@ -212,6 +212,20 @@ INSTANTIATE_TEST_SUITE_P(Moves, RecordIllegal,
                              return std::string(std::get<0>(param.param).name) + colourName(std::get<1>(param.param));
                          });
 
+// A pawn becomes a knight, bishop, rook or queen: no other piece kind passed
+// in a GameMove makes the move legal.
+TEST_F(RecordTest, PromotionToAnyOtherKindIsRefused) {
+    for (PieceKind kind : {Pawn, King, PieceKind{7}, PieceKind{-1}}) {
+        startFrom(PromotionFen, Black);
+        const Board before = board;
+        const GameMove move{squareFromText("a7"), squareFromText("a8"), kind};
+        EXPECT_FALSE(isLegalGameMove(move)) << kind;
+        EXPECT_FALSE(playGameMove(move)) << kind;
+        EXPECT_EQ(currentFen(), PromotionFen);
+        EXPECT_TRUE(sameBoard(before, board));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Taking moves back.
 
