@@ -55,7 +55,7 @@ const char* readPlacement(Cursor& c, Position& p) {
         if (file != RowWidth) return "a rank without eight squares";
         if (row < RowWidth - 1 && c.peek() != '/') return "the placement needs eight ranks";
     }
-    return nullptr;
+    return c.peek() == '/' ? "the placement needs eight ranks" : nullptr;
 }
 
 const char* readCastling(Cursor& c, Position& p) {

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EnPassantMissing", "4k3/8/8/8/8/8/8/4K3 w -", "en passant"},
         RefusedCase{"Empty", "", "rank"},
         RefusedCase{"SevenRanks", "4k3/8/8/8/8/8/4K3 w - - 0 1", "eight ranks"},
-        RefusedCase{"NineRanks", "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "side to move"},
+        RefusedCase{"NineRanks", "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "eight ranks"},
         RefusedCase{"RankOfNineSquaresByDigit", "4k4/8/8/8/8/8/8/4K3 w - - 0 1", "more than eight"},
         RefusedCase{"RankOfNineSquaresByPiece", "4k3/8/8/8/8/8/pppppppp1/4K3 w - - 0 1", "more than eight"},
         RefusedCase{"RankOfNinePieces", "4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1", "more than eight"},
