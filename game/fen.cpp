@@ -55,7 +55,7 @@ const char* readPlacement(Cursor& c, Position& p) {
         if (file != RowWidth) return "a rank without eight squares";
         if (row < RowWidth - 1 && c.peek() != '/') return "the placement needs eight ranks";
     }
-    return nullptr;
+    return c.peek() == '/' ? "the placement needs eight ranks" : nullptr;
 }
 
 const char* readCastling(Cursor& c, Position& p) {
@@ -213,7 +213,7 @@ void writeFen(const Position& p, char* out) {
         writeSquareText(p.enPassant, out + n);
         n += 2;
     }
-    // Counters are at most seven digits each: the whole fits in FenBufferSize.
+    // Counters are at most ten digits each: the whole fits in FenBufferSize.
     for (std::int32_t counter : {p.halfmoveClock, p.fullmoveNumber}) {
         char digits[12];
         int d = 0;

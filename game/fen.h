@@ -9,7 +9,10 @@
 
 namespace osprey {
 
-constexpr int FenBufferSize = 96;  // the longest FEN with its terminator
+// The longest FEN with its terminator: a placement of 71 characters (eight
+// per rank and the slashes), the side, four rights, an en passant square and
+// two counters of up to ten digits, each field after a space.
+constexpr int FenBufferSize = 71 + 2 + 5 + 3 + 2 * 11 + 1;
 
 // What readFen demands beyond the syntax, the kings and the pawns' ranks.
 enum class FenRules {

@@ -114,7 +114,9 @@ bool isLegalGameMove(GameMove move) {
     if (!isOnBoard(move.from) || !isOnBoard(move.to)) return false;
     if (p.colour[move.from] != p.toMove || p.colour[move.to] == p.toMove) return false;
     const bool pawn = p.kind[move.from] == Pawn;
-    if (move.promotion != Empty && !(pawn && isLastRow(move.to))) return false;
+    if (move.promotion != Empty &&
+        (move.promotion < Knight || move.promotion > Queen || !(pawn && isLastRow(move.to))))
+        return false;
     if (isCastlingMove(p, move)) return castlingIsLegal(p, move);
     // The generator names an en passant capture as a sideways step onto the
     // captured pawn; typed as such it is no chess move.
