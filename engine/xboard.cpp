@@ -7,6 +7,7 @@
 #include "engine/xboard.h"
 
 #include <cstdint>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -110,7 +111,26 @@ bool readBaseTime(std::string_view text, int* ms) {
     int seconds = 0;
     if (!readNumber(text.substr(0, colon), &minutes)) return false;
     if (colon != std::string_view::npos && !readNumber(text.substr(colon + 1), &seconds)) return false;
+    if (minutes > INT_MAX / MsPerSecond / SecondsPerMinute - 1 || seconds >= SecondsPerMinute) return false;
     *ms = (minutes * SecondsPerMinute + seconds) * MsPerSecond;
+    return true;
+}
+
+// Seconds, whole or with a decimal fraction ("0.5"), as milliseconds.
+bool readSeconds(std::string_view text, int* ms) {
+    const std::size_t point = text.find('.');
+    int whole = 0;
+    if (!readNumber(text.substr(0, point), &whole) || whole > INT_MAX / MsPerSecond) return false;
+    int fraction = 0;
+    if (point != std::string_view::npos) {
+        int scale = MsPerSecond;
+        for (char c : text.substr(point + 1)) {
+            if (c < '0' || c > '9') return false;
+            scale /= 10;
+            fraction += (c - '0') * scale;
+        }
+    }
+    *ms = whole * MsPerSecond + fraction;
     return true;
 }
 
@@ -421,7 +441,7 @@ void sdCommand(std::string_view rest) {
 
 void stCommand(std::string_view rest) {
     int seconds = 0;
-    if (readNumber(rest, &seconds)) state.secondsPerMove = seconds;
+    if (readNumber(rest, &seconds) && seconds <= INT_MAX / MsPerSecond) state.secondsPerMove = seconds;
 }
 
 void levelCommand(std::string_view rest) {
@@ -429,14 +449,14 @@ void levelCommand(std::string_view rest) {
     const Split base = split(moves.rest);
     int movesPerSession = 0;
     int baseMs = 0;
-    int increment = 0;
+    int incrementMs = 0;
     if (!readNumber(moves.word, &movesPerSession) || !readBaseTime(base.word, &baseMs) ||
-        !readNumber(base.rest, &increment))
+        !readSeconds(base.rest, &incrementMs))
         return;
     state.levelSet = true;
     state.movesPerSession = movesPerSession;
     state.baseMs = baseMs;
-    state.incrementMs = increment * MsPerSecond;
+    state.incrementMs = incrementMs;
     state.secondsPerMove = 0;
 }
 
