@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "4k3/8/8/8/8/8/8/r3K3"},
         PositionCase{"promotion without a letter is a queen",
                      "setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1\nusermove a7a8\n", "Q3k3/8/8/8/8/8/8/4K3"},
+        PositionCase{"edit sets up a position", "edit\n#\nKe1\nRh1\nPa7\nc\nKe8\nxa7\n.\nusermove e1g1\n",
+                     "4k3/8/8/8/8/8/8/5RK1"},
         PositionCase{"a long line sets the board",
                      "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" +
                          std::string(100, ' ') + "\nusermove d2d4\n",
