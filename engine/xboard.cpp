@@ -177,7 +177,7 @@ void printThinking(const IterationReport& report) {
 
 bool stopsTheGameInHand(std::string_view word) {
     constexpr std::string_view Words[] = {"new", "force", "result", "undo", "remove",
-                                          "setboard", "edit", "exit", "quit"};
+                                          "setboard", "edit", "quit"};
     for (std::string_view w : Words) {
         if (word == w) return true;
     }
