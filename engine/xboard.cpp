@@ -14,6 +14,8 @@
 #include "board/board.h"
 #include "board/square.h"
 #include "engine/display.h"
+#include "engine/version.h"
+#include "engine/words.h"
 #include "game/fen.h"
 #include "game/game.h"
 #include "game/pv.h"
@@ -26,10 +28,6 @@
 #include "search/makemove.h"
 #include "search/options.h"
 #include "search/timed.h"
-
-#ifndef OSPREY_VERSION
-#define OSPREY_VERSION "dev"
-#endif
 
 namespace osprey {
 
@@ -70,38 +68,7 @@ struct XboardState {
 XboardState state = {};
 
 // ---------------------------------------------------------------------------
-// Words and numbers
-
-struct Split {
-    std::string_view word;
-    std::string_view rest;
-};
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-Split split(std::string_view line) {
-    line = trim(line);
-    const std::size_t blank = line.find_first_of(" \t");
-    if (blank == std::string_view::npos) return {line, {}};
-    return {line.substr(0, blank), trim(line.substr(blank))};
-}
-
-// A whole non-negative decimal number (at most nine digits).
-bool readNumber(std::string_view text, int* value) {
-    constexpr std::size_t MostDigits = 9;
-    if (text.empty() || text.size() > MostDigits) return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    *value = v;
-    return true;
-}
+// Numbers and moves
 
 // "level"'s base time: minutes, or minutes and seconds as "5:30".
 bool readBaseTime(std::string_view text, int* ms) {

@@ -1,0 +1,63 @@
+#include "engine/words.h"
+
+namespace osprey {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+Split split(std::string_view line) {
+    line = trim(line);
+    const std::size_t blank = line.find_first_of(" \t");
+    if (blank == std::string_view::npos) return {line, {}};
+    return {line.substr(0, blank), trim(line.substr(blank))};
+}
+
+bool readNumber(std::string_view text, int* value) {
+    constexpr std::size_t MostDigits = 9;
+    if (text.empty() || text.size() > MostDigits) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+bool readLargeNumber(std::string_view text, std::int64_t* value) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return false;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > LargeNumber) v = LargeNumber;
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+bool sameWordAnyCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerCase(a[i]) != lowerCase(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace osprey

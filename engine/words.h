@@ -1,0 +1,32 @@
+// Words and numbers of the protocols' lines, read in place: every view
+// returned points into the text it was given.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace osprey {
+
+struct Split {
+    std::string_view word;
+    std::string_view rest;
+};
+
+// The text without blanks and tabs at either end.
+std::string_view trim(std::string_view text);
+
+// The first word of line and the rest after the blanks that follow it.
+Split split(std::string_view line);
+
+// A whole non-negative decimal number (at most nine digits).
+bool readNumber(std::string_view text, int* value);
+
+// A whole decimal number with an optional sign; values beyond
+// +-LargeNumber are taken as that.
+constexpr std::int64_t LargeNumber = std::int64_t{1} << 62;
+bool readLargeNumber(std::string_view text, std::int64_t* value);
+
+// Whether two words are equal but for the case of their letters.
+bool sameWordAnyCase(std::string_view a, std::string_view b);
+
+}  // namespace osprey
