@@ -1,11 +1,583 @@
+// The Universal Chess Interface. From the line "uci" on, every line is read
+// as UCI and every line printed is a UCI line. The position lives in the
+// game record and is laid out on the Board, with the side to move as the
+// engine, before every search. While the engine searches, input is looked
+// at between nodes: "stop" and "quit" end the search, "isready" and
+// "ponderhit" are answered on the spot, and other lines wait for the
+// command loop.
 #include "engine/uci.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "board/board.h"
+#include "board/square.h"
+#include "engine/version.h"
+#include "engine/words.h"
+#include "game/fen.h"
+#include "game/game.h"
+#include "game/pv.h"
+#include "game/record.h"
+#include "hash/timecontrol.h"
+#include "hash/zobrist.h"
+#include "search/driver.h"
+#include "search/makemove.h"
+#include "search/limits.h"
+#include "search/options.h"
+#include "search/timed.h"
 
 namespace osprey {
 
-void startUci() {}
+namespace {
+
+constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
+constexpr int MsPerSecond = 1000;
+constexpr int MoveTextSize = 6;             // "e7e8q" and its terminator
+constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
+constexpr int DefaultMoveOverheadMs = 50;
+constexpr int MostMoveOverheadMs = 5000;
+constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
+
+// ---------------------------------------------------------------------------
+// State
+
+struct UciState {
+    int nullMove;        // the NullMove option (the search may switch it off for one search)
+    int ponder;          // the Ponder option: GUIs read it; the engine ponders only when told
+    int moveOverheadMs;  // the Move Overhead option
+    bool quit;           // "quit" or the end of input was met while searching
+    // The search in progress.
+    bool stopped;         // "stop" was read
+    bool pondering;       // "go ponder" until "ponderhit"
+    bool infinite;        // "go infinite": no bestmove before "stop"
+    int ponderSoftMs;     // the limits that start at "ponderhit"
+    int ponderHardMs;
+    std::uint64_t ponderNodes;
+    std::int64_t goStart;  // clock reading at "go"
+    std::uint64_t goStartNodes;
+};
+
+UciState state = {1, 0, DefaultMoveOverheadMs, false, false, false, false, 0, 0, 0, 0, 0};
+
+// The record as it was before a "position" command, restored when the
+// command names a bad FEN or an illegal move.
+GameRecord recordBefore;
+
+void flush() { std::fflush(stdout); }
+
+// "info string " with a message and the text it is about.
+void say(const char* message, std::string_view about = "") {
+    std::printf("info string %s%.*s\n", message, static_cast<int>(about.size()), about.data());
+    flush();
+}
+
+void sayLineTooLong() { say("line too long, ignored"); }
+
+// ---------------------------------------------------------------------------
+// Options
+
+enum class OptionType { Check, Spin };
+
+struct Option {
+    std::string_view name;
+    OptionType type;
+    int* value;
+    int min;
+    int max;
+};
+
+constexpr Option Options[] = {
+    {"IterativeDeepening", OptionType::Check, &iterativeDeepeningEnabled, 0, 1},
+    {"MTDf", OptionType::Check, &mtdfEnabled, 0, 1},
+    {"NullMove", OptionType::Check, &state.nullMove, 0, 1},
+    {"OwnBook", OptionType::Check, &bookEnabled, 0, 1},
+    {"Ponder", OptionType::Check, &state.ponder, 0, 1},
+    {"Move Overhead", OptionType::Spin, &state.moveOverheadMs, 0, MostMoveOverheadMs},
+};
+
+void printOptions() {
+    for (const Option& option : Options) {
+        const int name = static_cast<int>(option.name.size());
+        if (option.type == OptionType::Check) {
+            std::printf("option name %.*s type check default %s\n", name, option.name.data(),
+                        *option.value != 0 ? "true" : "false");
+        } else {
+            std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(),
+                        *option.value, option.min, option.max);
+        }
+    }
+}
+
+bool readOptionValue(const Option& option, std::string_view text, int* value) {
+    if (option.type == OptionType::Check) {
+        if (sameWordAnyCase(text, "true")) *value = 1;
+        else if (sameWordAnyCase(text, "false")) *value = 0;
+        else return false;
+        return true;
+    }
+    std::int64_t number = 0;
+    if (!readLargeNumber(text, &number) || number < option.min || number > option.max) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// "setoption name NAME value VALUE"
+void setoptionCommand(std::string_view rest) {
+    const Split name = split(rest);
+    if (name.word != "name") {
+        say("setoption needs a name: ", rest);
+        return;
+    }
+    const Split option = splitAtWord(name.rest, "value");
+    for (const Option& known : Options) {
+        if (!sameWordAnyCase(option.word, known.name)) continue;
+        int value = 0;
+        if (!readOptionValue(known, option.rest, &value)) {
+            say("bad value for the option: ", name.rest);
+            return;
+        }
+        *known.value = value;
+        if (known.value == &state.nullMove) nullMoveEnabled = value;
+        return;
+    }
+    say("no such option: ", option.word);
+}
+
+// ---------------------------------------------------------------------------
+// The position
+
+void ucinewgameCommand(std::string_view) {
+    clearTranspositionTable();
+    newGame();  // builds the book into the table: after the clearing
+    startRecord(startPosition(), White);
+}
+
+void restoreRecord() {
+    gameRecord = recordBefore;
+    layOutBoard();
+}
+
+// "position startpos|fen FEN [moves M1 ... Mi]"
+void positionCommand(std::string_view rest) {
+    const Split kind = split(rest);
+    const Split fenAndMoves = splitAtWord(kind.rest, "moves");
+    Position start;
+    if (kind.word == "startpos" && fenAndMoves.word.empty()) {
+        start = startPosition();
+    } else if (kind.word == "fen") {
+        if (const char* why = readFen(fenAndMoves.word, &start)) {
+            std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fenAndMoves.word.size()),
+                        fenAndMoves.word.data());
+            flush();
+            return;
+        }
+    } else {
+        say("position needs startpos or fen: ", rest);
+        return;
+    }
+    recordBefore = gameRecord;
+    startRecord(start, start.toMove);
+    for (Split move = split(fenAndMoves.rest); !move.word.empty(); move = split(move.rest)) {
+        GameMove m;
+        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
+            restoreRecord();
+            say("illegal move, position unchanged: ", move.word);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Output of a search
+
+GameMove engineMove() {
+    return GameMove{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
+}
+
+int msSinceGo() { return elapsedBetween(state.goStart, clockMs()); }
+
+unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
+    return static_cast<unsigned long long>(nodes * MsPerSecond / static_cast<std::uint64_t>(ms > 0 ? ms : 1));
+}
+
+// After each finished iteration: depth, score, nodes, speed, time and the
+// principal variation from the table.
+void printIteration(const IterationReport& report) {
+    const int ms = msSinceGo();
+    const std::uint64_t nodes = nodeCount - state.goStartNodes;
+    char pv[PvTextSize];
+    principalVariationText(pv, report.depth);
+    const char* scoreKind = "cp";
+    int score = report.score * ScorePerEvaluationUnit;
+    if (isMateScore(report.score)) {
+        scoreKind = "mate";
+        score = mateInMoves(report.score, report.depth);
+    }
+    std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", report.depth, scoreKind, score,
+                static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms, pv[0] != '\0' ? " pv " : "",
+                pv);
+    flush();
+}
+
+// The search's figures, then its move and the reply it expects.
+void printBestMove() {
+    const int ms = msSinceGo();
+    const std::uint64_t nodes = nodeCount - state.goStartNodes;
+    std::printf("info nodes %llu nps %llu time %d\n", static_cast<unsigned long long>(nodes),
+                nodesPerSecond(nodes, ms), ms);
+    if (engineMoveFrom() == NoSquare) {
+        std::fputs("bestmove (none)\n", stdout);
+        flush();
+        return;
+    }
+    const GameMove best = engineMove();
+    char bestText[MoveTextSize];
+    writeMoveText(gameRecord.current, best, bestText);
+    GameMove pv[2];
+    const int count = principalVariation(pv, 2);
+    if (count == 2 && pv[0].from == best.from && pv[0].to == best.to) {
+        Position after = gameRecord.current;
+        applyMove(after, best);
+        char ponderText[MoveTextSize];
+        writeMoveText(after, pv[1], ponderText);
+        std::printf("bestmove %s ponder %s\n", bestText, ponderText);
+    } else {
+        std::printf("bestmove %s\n", bestText);
+    }
+    flush();
+}
+
+// ---------------------------------------------------------------------------
+// Input while searching
+
+// The expected move was played: the clock limits of the "go" start now.
+void ponderhit() {
+    if (!state.pondering) return;
+    state.pondering = false;
+    searchLimits.start = clockMs();
+    searchLimits.softMs = state.ponderSoftMs;
+    searchLimits.hardMs = state.ponderHardMs;
+    searchLimits.nodeBudget = state.ponderNodes;
+    searchLimits.startNodes = nodeCount;
+}
+
+enum class Heard { Nothing, Stop, Ponderhit };
+
+// Acts on a line read while searching or waiting for "stop": answers what
+// cannot wait and keeps the rest for the command loop.
+Heard hear(const InputLine& line) {
+    if (line.tooLong) {
+        sayLineTooLong();
+        return Heard::Nothing;
+    }
+    const std::string_view word = split(line.text).word;
+    if (word == "isready") {
+        std::fputs("readyok\n", stdout);
+        flush();
+        return Heard::Nothing;
+    }
+    if (word == "stop") {
+        state.stopped = true;
+        return Heard::Stop;
+    }
+    if (word == "quit") {
+        state.quit = true;
+        return Heard::Stop;
+    }
+    if (word == "ponderhit") return Heard::Ponderhit;
+    if (!keepForLater(line.text)) say("busy, line dropped: ", line.text);
+    return Heard::Nothing;
+}
+
+// The search's poll: true when it must stop.
+bool pollInput() {
+    while (inputWaiting()) {
+        InputLine line;
+        if (!readLineNow(&line)) {
+            noteEndOfInput();
+            state.quit = true;
+            return true;
+        }
+        const Heard heard = hear(line);
+        if (heard == Heard::Stop) return true;
+        if (heard == Heard::Ponderhit) ponderhit();
+    }
+    return false;
+}
+
+// A search that ended before "stop" in infinite or ponder mode waits for
+// "stop" (or "ponderhit") before it answers.
+void waitForStop() {
+    while (!state.quit && !state.stopped && (state.infinite || state.pondering)) {
+        InputLine line;
+        if (!readLineNow(&line)) {
+            noteEndOfInput();
+            state.quit = true;
+            return;
+        }
+        if (hear(line) == Heard::Ponderhit) state.pondering = false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// "go"
+
+constexpr std::int64_t NotGiven = -1;
+
+struct GoRequest {
+    std::int64_t time[2];  // wtime, btime by colour
+    std::int64_t increment[2];
+    std::int64_t movesToGo;
+    std::int64_t moveTime;
+    std::int64_t depth;
+    std::int64_t mate;
+    std::int64_t nodes;
+    bool infinite;
+    bool ponder;
+    int rootMoveCount;
+    GameMove rootMoves[MaxRootMoves];
+};
+
+GoRequest go;
+
+struct NumberWord {
+    std::string_view word;
+    std::int64_t GoRequest::*field;
+};
+
+struct ColourWord {
+    std::string_view word;
+    std::int64_t (GoRequest::*field)[2];
+    Colour colour;
+};
+
+constexpr NumberWord NumberWords[] = {
+    {"movestogo", &GoRequest::movesToGo}, {"movetime", &GoRequest::moveTime}, {"depth", &GoRequest::depth},
+    {"mate", &GoRequest::mate},           {"nodes", &GoRequest::nodes},
+};
+
+constexpr ColourWord ColourWords[] = {
+    {"wtime", &GoRequest::time, White},
+    {"btime", &GoRequest::time, Black},
+    {"winc", &GoRequest::increment, White},
+    {"binc", &GoRequest::increment, Black},
+};
+
+// Whether word is one that a number follows; if so, reads the number (when
+// the next word is one) and moves rest past it.
+bool readNumberedWord(std::string_view word, Split* rest) {
+    std::int64_t* target = nullptr;
+    for (const NumberWord& n : NumberWords) {
+        if (word == n.word) target = &(go.*n.field);
+    }
+    for (const ColourWord& c : ColourWords) {
+        if (word == c.word) target = &(go.*c.field)[c.colour];
+    }
+    if (target == nullptr) return false;
+    std::int64_t value = 0;
+    if (readLargeNumber(rest->word, &value)) {
+        *target = value;
+        *rest = split(rest->rest);
+    }
+    return true;
+}
+
+void readGo(std::string_view text) {
+    go.time[White] = go.time[Black] = NotGiven;
+    go.increment[White] = go.increment[Black] = 0;
+    go.movesToGo = go.moveTime = go.depth = go.mate = go.nodes = NotGiven;
+    go.infinite = go.ponder = false;
+    go.rootMoveCount = 0;
+    Split at = split(text);
+    while (!at.word.empty()) {
+        const std::string_view word = at.word;
+        at = split(at.rest);
+        if (readNumberedWord(word, &at)) continue;
+        if (word == "infinite") go.infinite = true;
+        if (word == "ponder") go.ponder = true;
+        if (word != "searchmoves") continue;
+        GameMove move;
+        for (; readMoveText(at.word, &move); at = split(at.rest)) {
+            if (go.rootMoveCount < MaxRootMoves) go.rootMoves[go.rootMoveCount++] = move;
+        }
+    }
+}
+
+std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+// The root moves of "searchmoves" that the engine can play, in the search's
+// naming (an en passant capture goes to the captured pawn's square). A
+// promotion can only be the queen's.
+void setRootMoves() {
+    const Position& p = gameRecord.current;
+    for (int i = 0; i < go.rootMoveCount; ++i) {
+        const GameMove move = go.rootMoves[i];
+        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move)) continue;
+        Square to = move.to;
+        if (isEnPassantCapture(p, move)) to += p.toMove == White ? RowStep : -RowStep;
+        searchLimits.rootFrom[searchLimits.rootMoveCount] = boardSquareOf(move.from);
+        searchLimits.rootTo[searchLimits.rootMoveCount] = boardSquareOf(to);
+        ++searchLimits.rootMoveCount;
+    }
+    if (go.rootMoveCount > 0 && searchLimits.rootMoveCount == 0)
+        say("no playable move in searchmoves, searching every move");
+}
+
+// The soft aim and the deadline that the clock and "movetime" give (0: none).
+MoveBudget timeBudget() {
+    const Colour us = gameRecord.current.toMove;
+    MoveBudget budget{0, 0};
+    if (go.time[us] != NotGiven) {
+        budget = budgetForClock(static_cast<int>(clamp(go.time[us], 0, MostClockMs)),
+                                static_cast<int>(clamp(go.increment[us], 0, MostClockMs)),
+                                static_cast<int>(clamp(go.movesToGo, 0, MostClockMs)), state.moveOverheadMs);
+    }
+    if (go.moveTime != NotGiven) {
+        // All of it but the overhead, and never less than half.
+        const int ms = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
+        const int overhead = state.moveOverheadMs < ms / 2 ? state.moveOverheadMs : ms / 2;
+        const int hard = ms - overhead > 1 ? ms - overhead : 1;
+        if (budget.hardMs == 0 || hard < budget.hardMs) budget.hardMs = hard;
+        if (budget.softMs > hard) budget.softMs = hard;
+    }
+    return budget;
+}
+
+int depthLimit() {
+    std::int64_t depth = MaxSearchDepth;
+    if (go.depth != NotGiven) depth = go.depth;
+    if (go.mate != NotGiven && 2 * go.mate < depth) depth = 2 * go.mate;
+    return static_cast<int>(clamp(depth, 1, MaxSearchDepth));
+}
+
+void startLimits() {
+    clearSearchLimits();
+    searchLimits.active = 1;
+    searchLimits.levelClockOff = 1;
+    searchLimits.start = clockMs();
+    searchLimits.startNodes = nodeCount;
+    searchLimits.readInput = pollInput;
+    iterationHook = printIteration;
+}
+
+void endLimits() {
+    clearSearchLimits();
+    iterationHook = nullptr;
+}
+
+// The side to move has no move: mated or stalemated.
+void answerNoMove() {
+    const bool mated = colourInCheck(gameRecord.current, gameRecord.current.toMove);
+    std::printf("info depth 0 score %s\n", mated ? "mate 0" : "cp 0");
+    flush();
+    waitForStop();
+    setEngineMove(NoSquare, NoSquare);
+}
+
+void goCommand(std::string_view rest) {
+    readGo(rest);
+    state.goStart = clockMs();
+    state.goStartNodes = nodeCount;
+    state.stopped = false;
+    state.pondering = go.ponder;
+    state.infinite = go.infinite;
+    nullMoveEnabled = state.nullMove;  // the search may have switched it off in an ending
+
+    if (sideToMoveHasNoMove()) {
+        answerNoMove();
+    } else {
+        setEngineColour(gameRecord.current.toMove);
+        const MoveBudget budget = timeBudget();
+        // "nodes 0" still stops at the first look at the limits.
+        const std::uint64_t nodes = go.nodes == NotGiven ? 0 : static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
+        startLimits();
+        setRootMoves();
+        if (go.ponder) {
+            state.ponderSoftMs = budget.softMs;
+            state.ponderHardMs = budget.hardMs;
+            state.ponderNodes = nodes;
+        } else {
+            searchLimits.hardMs = budget.hardMs;
+            searchLimits.nodeBudget = nodes;
+        }
+        // With iterative deepening off, a search limited by its depth alone
+        // searches that depth at once.
+        const bool depthAlone = go.time[gameRecord.current.toMove] == NotGiven && go.moveTime == NotGiven &&
+                                go.nodes == NotGiven && !go.infinite && !go.ponder &&
+                                (go.depth != NotGiven || go.mate != NotGiven);
+        const bool deepen = iterativeDeepeningEnabled != 0 || !depthAlone;
+        const int softMs = go.ponder ? 0 : budget.softMs;
+        searchWithLimits(SearchRequest{depthLimit(), softMs, budget.hardMs, nodes,
+                                       searchLimits.rootMoveCount == 0, deepen});
+        endLimits();
+        waitForStop();
+    }
+    if (state.quit) return;
+    printBestMove();
+}
+
+// ---------------------------------------------------------------------------
+// Commands, each given the rest of the line after its word.
+
+void uciCommand(std::string_view) {
+    std::printf("id name Osprey %s\n", OSPREY_VERSION);
+    std::fputs("id author The Osprey developers\n", stdout);
+    printOptions();
+    std::fputs("uciok\n", stdout);
+    flush();
+}
+
+void isreadyCommand(std::string_view) {
+    std::fputs("readyok\n", stdout);
+    flush();
+}
+
+void quitCommand(std::string_view) { state.quit = true; }
+void ignore(std::string_view) {}
+
+struct Command {
+    std::string_view word;
+    void (*handle)(std::string_view rest);
+};
+
+constexpr Command Commands[] = {
+    {"uci", uciCommand},           {"isready", isreadyCommand},       {"setoption", setoptionCommand},
+    {"ucinewgame", ucinewgameCommand}, {"position", positionCommand}, {"go", goCommand},
+    {"quit", quitCommand},         {"stop", ignore},                  {"ponderhit", ignore},
+    {"debug", ignore},             {"register", ignore},
+};
+
+// An unknown word is skipped and the rest of the line read on.
+void dispatch(std::string_view text) {
+    for (Split line = split(text); !line.word.empty(); line = split(line.rest)) {
+        for (const Command& command : Commands) {
+            if (line.word != command.word) continue;
+            command.handle(line.rest);
+            return;
+        }
+    }
+    if (!trim(text).empty()) say("unknown command: ", trim(text));
+}
+
+}  // namespace
+
+void startUci() {
+    readWholeLines(UciLineLength);
+    state.nullMove = nullMoveEnabled;
+    startRecord(startPosition(), White);
+    uciCommand({});
+}
 
 LineResult uciLine(const InputLine& line) {
-    return line.text == "quit" ? LineResult::Quit : LineResult::Done;
+    if (line.tooLong) {
+        sayLineTooLong();
+        return LineResult::Done;
+    }
+    dispatch(line.text);
+    return state.quit ? LineResult::Quit : LineResult::Done;
 }
 
 }  // namespace osprey

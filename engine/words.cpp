@@ -23,6 +23,16 @@ Split split(std::string_view line) {
     return {line.substr(0, blank), trim(line.substr(blank))};
 }
 
+Split splitAtWord(std::string_view text, std::string_view keyword) {
+    text = trim(text);
+    for (Split at = split(text); !at.word.empty(); at = split(at.rest)) {
+        if (at.word != keyword) continue;
+        const std::size_t before = static_cast<std::size_t>(at.word.data() - text.data());
+        return {trim(text.substr(0, before)), at.rest};
+    }
+    return {text, {}};
+}
+
 bool readNumber(std::string_view text, int* value) {
     constexpr std::size_t MostDigits = 9;
     if (text.empty() || text.size() > MostDigits) return false;

@@ -18,6 +18,10 @@ std::string_view trim(std::string_view text);
 // The first word of line and the rest after the blanks that follow it.
 Split split(std::string_view line);
 
+// The words of text before the word keyword (as word) and those after it
+// (as rest); all of text as word when keyword is not among its words.
+Split splitAtWord(std::string_view text, std::string_view keyword);
+
 // A whole non-negative decimal number (at most nine digits).
 bool readNumber(std::string_view text, int* value);
 

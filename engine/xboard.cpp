@@ -217,7 +217,7 @@ void chooseMove() {
     if (timedSearch()) {
         const MoveBudget budget = moveBudget();
         const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
-        searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true});
+        searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true, true});
     } else {
         chooseEngineMove();
     }
@@ -268,7 +268,7 @@ void analyse() {
     setEngineColour(gameRecord.current.toMove);
     startLimits(0, true);
     iterationHook = printThinking;
-    searchWithLimits(SearchRequest{MaxSearchDepth, 0, 0, 0, false});
+    searchWithLimits(SearchRequest{MaxSearchDepth, 0, 0, 0, false, true});
     endLimits();
     setEngineColour(state.engineColourBeforeAnalysis);
 }

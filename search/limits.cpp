@@ -18,6 +18,7 @@ void clearSearchLimits() {
     searchLimits.active = 0;
     searchLimits.levelClockOff = 0;
     searchLimits.hardMs = 0;
+    searchLimits.softMs = 0;
     searchLimits.nodeBudget = 0;
     searchLimits.readInput = nullptr;
     searchLimits.rootMoveCount = 0;

@@ -18,6 +18,11 @@ struct SearchLimits {
     int levelClockOff;         // 1: the root's level clock check is skipped
     std::int64_t start;        // clock reading when the search began
     int hardMs;                // never think past start + hardMs; 0 for no deadline
+    // Start no iteration that cannot end by start + softMs; 0 for no aim.
+    // A search sets it from its request; the input hook may move start,
+    // softMs and hardMs while the search runs (a ponder search that turns
+    // into a timed one).
+    int softMs;
     std::uint64_t nodeBudget;  // stop once nodeCount has grown by this much; 0 for none
     std::uint64_t startNodes;
     // Called at each poll; returns true when input asks the search to stop.

@@ -49,11 +49,13 @@ bool searchWithLimits(const SearchRequest& request) {
         return true;
     }
 
+    searchLimits.softMs = request.softMs;
     const int maxDepth = request.maxDepth < FirstDepth       ? FirstDepth
                          : request.maxDepth > MaxSearchDepth ? MaxSearchDepth
                                                              : request.maxDepth;
     int finishedDepth = 0;
-    for (int depth = FirstDepth; depth <= maxDepth && stopRequested == 0; ++depth) {
+    const int firstDepth = request.deepen ? FirstDepth : maxDepth;
+    for (int depth = firstDepth; depth <= maxDepth && stopRequested == 0; ++depth) {
         rootDepth = depth;
         const int r = searchIteration();
         if (r == AbandonedScore || stopRequested != 0) break;
@@ -61,7 +63,9 @@ bool searchWithLimits(const SearchRequest& request) {
         lastAlpha = r;
         const int ms = elapsedBetween(start, clockMs());
         if (iterationHook != nullptr) iterationHook(IterationReport{depth, r, nodeCount - startNodes, ms});
-        if (request.softMs > 0 && ms >= request.softMs / SoftAimDivisor) break;
+        if (searchLimits.softMs > 0 &&
+            elapsedBetween(searchLimits.start, clockMs()) >= searchLimits.softMs / SoftAimDivisor)
+            break;
     }
     rootDepth = finishedDepth;
     if (engineMoveFrom() == NoSquare) chooseFirstLegalMove();

@@ -16,9 +16,11 @@ struct SearchRequest {
     int hardMs;           // never think longer; 0 for no deadline
     std::uint64_t nodes;  // node budget; 0 for none
     bool useBook;
+    bool deepen;          // false: one search of maxDepth, no shallower iterations
 };
 
-// Searches the Board's position for the engine (side 1). Leaves the move in
+// Searches the Board's position for the engine (side 1), under the limits
+// in searchLimits (its softMs is set from the request). Leaves the move in
 // the Board's engine move (-1 when the engine has no legal move), the depth
 // of the last finished iteration in rootDepth and its score in lastAlpha,
 // and reports each finished iteration to the iteration hook. Returns true
