@@ -113,16 +113,27 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
     std::size_t written = 0;
     bool signalPending = options.signalNumber != 0;
-    if (input.empty() && options.closeInput && !signalPending) closeEnd(in.write);
+    std::size_t holdsReleased = 0;
+    std::size_t searchFrom = 0;  // where the next hold's text is looked for
+    const auto holding = [&] { return signalPending || holdsReleased < options.holds.size(); };
+    if (input.empty() && options.closeInput && !holding()) closeEnd(in.write);
 
     while ((out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
         if (signalPending && result.output.find(options.signalAfterOutput) != std::string::npos) {
             kill(pid, options.signalNumber);
             signalPending = false;
-            if (written == input.size() && options.closeInput) closeEnd(in.write);
+            if (written == input.size() && options.closeInput && !holding()) closeEnd(in.write);
         }
-        const std::size_t sendable =
-            signalPending ? std::min(input.size(), options.inputAfterSignal) : input.size();
+        while (holdsReleased < options.holds.size()) {
+            const std::size_t found = result.output.find(options.holds[holdsReleased].afterOutput, searchFrom);
+            if (found == std::string::npos) break;
+            searchFrom = found + options.holds[holdsReleased].afterOutput.size();
+            ++holdsReleased;
+            if (written == input.size() && options.closeInput && !holding()) closeEnd(in.write);
+        }
+        std::size_t sendable = signalPending ? std::min(input.size(), options.inputAfterSignal) : input.size();
+        if (holdsReleased < options.holds.size())
+            sendable = std::min(sendable, options.holds[holdsReleased].inputFrom);
         pollfd fds[3] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {-1, POLLOUT, 0}};
         if (written < sendable) fds[2].fd = in.write;
         if (poll(fds, 3, millisecondsLeft(deadline)) < 0 && errno != EINTR) break;
@@ -133,7 +144,7 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
             const ssize_t n = write(in.write, input.data() + written, sendable - written);
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 && errno != EINTR && errno != EAGAIN) written = input.size();  // reader gone
-            if (written == input.size() && options.closeInput && !signalPending) closeEnd(in.write);
+            if (written == input.size() && options.closeInput && !holding()) closeEnd(in.write);
         }
     }
     closeEnd(out.read);

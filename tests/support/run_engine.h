@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace osprey::testsupport {
 
@@ -13,6 +14,14 @@ struct RunResult {
     std::string errors;  // everything written to standard error
     int exitStatus;      // the exit status, or 128 + signal when killed by one
     bool timedOut;       // killed at the deadline
+};
+
+// Input held back until the program has answered: the input from inputFrom
+// on waits until the output, from where the previous hold's text was found
+// on, contains afterOutput.
+struct Hold {
+    std::string afterOutput;
+    std::size_t inputFrom;
 };
 
 struct RunOptions {
@@ -26,6 +35,8 @@ struct RunOptions {
     int signalNumber = 0;
     std::string signalAfterOutput;
     std::size_t inputAfterSignal = std::string::npos;
+    // Holds in the order of their inputFrom, released one after the other.
+    std::vector<Hold> holds;
 };
 
 RunResult runProgram(const std::string& path, const std::string& input, RunOptions options = {});
