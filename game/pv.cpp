@@ -8,12 +8,28 @@
 
 namespace osprey {
 
+namespace {
+
+// The root's move: the search's own choice when it has made one, in the
+// table's naming (an en passant capture goes to the captured pawn). The
+// table keeps no entry with a mate score, so its move for the root may be
+// an older iteration's.
+ProbeResult rootMove() {
+    Square from = engineMoveFrom();
+    Square to = engineMoveTo();
+    if (!isOnBoard(from) || !isOnBoard(to)) return storedEntry(EngineSide, boardHash());
+    if (kindAt(from) == Pawn && fileOf(from) != fileOf(to) && sideAt(to) == NoSide) to -= RowStep;
+    return ProbeResult{0, from, to};
+}
+
+}  // namespace
+
 int principalVariation(GameMove* moves, int maxMoves) {
     const Board saved = board;
     Side side = EngineSide;
     int count = 0;
     while (count < maxMoves) {
-        const ProbeResult entry = storedEntry(side, boardHash());
+        const ProbeResult entry = count == 0 ? rootMove() : storedEntry(side, boardHash());
         const Square from = entry.moveFrom;
         Square to = entry.moveTo;
         if (!isOnBoard(from) || !isOnBoard(to) || sideAt(from) != side) break;

@@ -1,6 +1,6 @@
-// The principal variation as the table holds it: from the Board's position
-// (the engine to move), the stored move of each position in turn, as long as
-// it is legal there.
+// The principal variation: from the Board's position (the engine to move),
+// the engine's move when the search has chosen one, then the table's stored
+// move of each position in turn, as long as it is legal there.
 #pragma once
 
 #include "game/position.h"
