@@ -35,7 +35,7 @@ constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a
 constexpr int MsPerSecond = 1000;
 constexpr int MoveTextSize = 6;             // "e7e8q" and its terminator
 constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
-constexpr int DefaultMoveOverheadMs = 50;
+constexpr int DefaultMoveOverheadMs = 100;
 constexpr int MostMoveOverheadMs = 5000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
 

@@ -141,7 +141,7 @@ TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
               "option name NullMove type check default true\n"
               "option name OwnBook type check default true\n"
               "option name Ponder type check default false\n"
-              "option name Move Overhead type spin default 50 min 0 max 5000\n"
+              "option name Move Overhead type spin default 100 min 0 max 5000\n"
               "uciok\n");
 }
 
