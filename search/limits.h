@@ -10,7 +10,7 @@
 
 namespace osprey {
 
-constexpr int PollInterval = 4096;
+constexpr int PollInterval = 1024;
 constexpr int MaxRootMoves = MaxMoves;
 
 struct SearchLimits {

@@ -95,12 +95,21 @@ std::string lastPlacement(const std::string& output) {
     return fen;
 }
 
+// Runs the script, then "quit" once everything before it is done: a ping
+// waits behind the engine's thinking, and "quit" waits for its pong, so that
+// no search is cut short by the end of the script. The pong is not returned.
 RunResult run(const std::string& script, int timeoutSeconds = 60) {
+    const std::string pong = "pong 999\n";
+    const std::string input = Handshake + script + "ping 999\n";
     RunOptions options;
     options.timeoutSeconds = timeoutSeconds;
-    RunResult result = runEngineWith(Handshake + script + "quit\n", options);
+    options.holds.push_back({pong, input.size()});
+    RunResult result = runEngineWith(input + "quit\n", options);
     EXPECT_FALSE(result.timedOut) << script;
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    const std::size_t at = result.output.rfind(pong);
+    EXPECT_NE(at, std::string::npos) << result.output;
+    if (at != std::string::npos) result.output.erase(at, pong.size());
     return result;
 }
 
