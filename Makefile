@@ -4,7 +4,7 @@ BUILD_DIR ?= build/release
 SANITIZE_DIR ?= build/sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize clean
+.PHONY: all build run test test-sanitize compare clean
 
 all: build
 
@@ -22,6 +22,11 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Same answers as BASE, and how much faster: see tools/compare/compare.sh.
+BASE ?= issue12-base
+compare:
+	tools/compare/compare.sh $(BASE)
 
 clean:
 	rm -rf build
