@@ -1,5 +1,6 @@
 #include "book/book.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/board.h"
@@ -7,6 +8,9 @@
 #include "hash/zobrist.h"
 
 namespace osprey {
+
+// A book entry keeps its line number in the table entry's bound byte.
+static_assert(BookSlots <= INT8_MAX, "a line number fits its byte");
 
 char bookLines[BookSlots][BookSlotLength];
 int bookLineIndex;

@@ -7,7 +7,7 @@
 
 namespace osprey {
 
-TranspositionEntry TranspositionTable[2][TableEntries];
+alignas(CacheLineBytes) TranspositionEntry TranspositionTable[2][TableEntries];
 PositionHash pieceKeys[2][6][SquareCount];
 PositionHash enPassantKeys[SquareCount];
 std::int32_t bookMoveFrom;
@@ -83,11 +83,11 @@ void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, S
     TranspositionEntry& entry = slotOf(side, hash);
     entry.hashLow = lowHalf(hash);
     entry.hashHigh = highHalf(hash);
-    entry.depth = depth;
-    entry.bound = bound;
     entry.score = score;
-    entry.from = from;
-    entry.to = to;
+    entry.depth = static_cast<std::int8_t>(depth);
+    entry.bound = static_cast<std::int8_t>(bound);
+    entry.from = static_cast<std::int8_t>(from);
+    entry.to = static_cast<std::int8_t>(to);
 }
 
 ProbeResult probeEntry(Side side, PositionHash hash, int depth, int alpha, int beta, int rootDepth) {

@@ -4,6 +4,8 @@
 // same slots of the engine's half as entries of depth 0.
 #pragma once
 
+#include <cstddef>
+
 #include "board/types.h"
 
 namespace osprey {
@@ -16,17 +18,23 @@ constexpr int boundExact = 0;
 constexpr int boundUpper = 1;  // the true score is at most the stored one
 constexpr int boundLower = 2;  // the true score is at least the stored one
 
+// Sixteen bytes, so that an entry never straddles two cache lines: a probe
+// touches one line. Depths (at most MaxSearchDepth), bounds, book line numbers
+// and squares (-1 for none) all fit in a byte.
 struct TranspositionEntry {
     std::int32_t hashLow;
     std::int32_t hashHigh;
-    std::int32_t depth;  // 0 for a book entry
-    std::int32_t bound;  // the book line number for a book entry
     std::int32_t score;  // the pass count for a book entry
-    std::int32_t from;
-    std::int32_t to;
+    std::int8_t depth;   // 0 for a book entry
+    std::int8_t bound;   // the book line number for a book entry
+    std::int8_t from;
+    std::int8_t to;
 };
+static_assert(sizeof(TranspositionEntry) == 16, "one entry, one quarter of a cache line");
+static_assert(MaxSearchDepth <= INT8_MAX, "a depth fits its byte");
 
-extern TranspositionEntry TranspositionTable[2][TableEntries];
+constexpr std::size_t CacheLineBytes = 64;
+alignas(CacheLineBytes) extern TranspositionEntry TranspositionTable[2][TableEntries];
 
 extern PositionHash pieceKeys[2][6][SquareCount];
 extern PositionHash enPassantKeys[SquareCount];
@@ -49,6 +57,12 @@ inline PositionHash enPassantKey(Square square) { return enPassantKeys[square]; 
 
 // The hash of the Board computed from scratch, with its en passant square.
 PositionHash boardHash();
+
+// Asks the processor to start loading the slot that a later probe or store of
+// (side, hash) will use.
+inline void prefetchEntry(Side side, PositionHash hash) {
+    __builtin_prefetch(&TranspositionTable[side != 0 ? 1 : 0][hash % TableEntries]);
+}
 
 void storeEntry(Side side, PositionHash hash, int depth, int score, int bound, Square from,
                 Square to);

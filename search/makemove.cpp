@@ -49,28 +49,25 @@ int makeMove() {
     }
     if (d <= LastPly) return 1;
 
-    PositionHash hash = nodeHash[d];
-    if (special == SpecialNone) {
-        nodeEnPassant[d - 1] = NoSquare;
-    } else if (special == SpecialPromotion) {
-        kinds[from] = Queen;
-        hash ^= pieceKey(mover, Pawn, from) ^ pieceKey(mover, Queen, from);
-        nodeEnPassant[d - 1] = NoSquare;
-    } else if (special > SpecialPromotion) {
-        nodeEnPassant[d - 1] = special;
-        hash ^= enPassantKey(special);
-    } else {
-        nodeEnPassant[d - 1] = special;
-    }
+    // The child's hash first, so that its table slot is on its way while
+    // the board changes.
+    const PieceKind moved = special == SpecialPromotion ? Queen : kind;
+    PositionHash hash = nodeHash[d] ^ pieceKey(mover, kind, from) ^ pieceKey(mover, moved, to);
+    if (capturedKind[d] != NothingCaptured) hash ^= pieceKey(otherSide(mover), capturedKind[d], to);
+    if (special > SpecialPromotion) hash ^= enPassantKey(special);
+    if (special < 0) hash ^= pieceKey(mover, Pawn, to) ^ pieceKey(mover, Pawn, -special);
+    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
+    nodeHash[d - 1] = hash;
+    prefetchEntry(otherSide(mover), hash);
 
-    const PieceKind moved = kinds[from];
+    // A double step leaves its passed square, an en passant capture minus
+    // its landing square; everything else leaves none.
+    nodeEnPassant[d - 1] = special > SpecialPromotion || special < 0 ? special : NoSquare;
+
     sides[to] = sides[from];
     kinds[to] = moved;
     sides[from] = NoSide;
     kinds[from] = Empty;
-    hash ^= pieceKey(mover, moved, from) ^ pieceKey(mover, moved, to);
-    if (capturedKind[d] != NothingCaptured) hash ^= pieceKey(otherSide(mover), capturedKind[d], to);
-
     if (special < 0) {
         // En passant: the pawn took the pawn beside it; now it lands behind it.
         const Square landing = -special;
@@ -78,10 +75,7 @@ int makeMove() {
         kinds[landing] = Pawn;
         sides[to] = NoSide;
         kinds[to] = Empty;
-        hash ^= pieceKey(mover, Pawn, to) ^ pieceKey(mover, Pawn, landing);
     }
-    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
-    nodeHash[d - 1] = hash;
     return 1;
 }
 
