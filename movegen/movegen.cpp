@@ -38,7 +38,11 @@ constexpr int FirstPawnAdvanceEntry = 2;
 // back from the capturer's point of view.
 
 constexpr int FirstDepthWithOrdering = 2;
-constexpr int InCheckDepth = 1;
+
+// A queen ray from square through its first square runs along a row or a file.
+bool isStraightRay(Square square, Square next) {
+    return rowOf(square) == rowOf(next) || fileOf(square) == fileOf(next);
+}
 
 struct Generation {
     int n;
@@ -112,6 +116,43 @@ inline void generatePawn(Generation& gen, Square from, Side sideCode, Square enP
     }
 }
 
+// True when a piece of attacker would, in a generation of attacker's moves,
+// list a move onto square.
+bool attackedFrom(Square square, Side attacker) {
+    const auto attackerHolds = [attacker](Square s, PieceKind kind) {
+        return sideAt(s) == attacker && kindAt(s) == kind;
+    };
+    for (int i = 0;; ++i) {
+        const Square s = stepperTarget(KnightTable, square, i);
+        if (s == ListEnd) break;
+        if (attackerHolds(s, Knight)) return true;
+    }
+    for (int i = 0;; ++i) {
+        const Square s = stepperTarget(KingTable, square, i);
+        if (s == ListEnd) break;
+        if (attackerHolds(s, King)) return true;
+    }
+    // The queen's rays are the rook's four, then the bishop's four.
+    for (int ray = 0; sliderTarget(QueenTable, square, ray, 0) != ListEnd; ++ray) {
+        const bool straight = isStraightRay(square, sliderTarget(QueenTable, square, ray, 0));
+        for (int i = 0;; ++i) {
+            const Square s = sliderTarget(QueenTable, square, ray, i);
+            if (s == ListEnd) break;
+            if (sideAt(s) == NoSide) continue;
+            if (sideAt(s) == attacker &&
+                (kindAt(s) == Queen || kindAt(s) == (straight ? Rook : Bishop)))
+                return true;
+            break;
+        }
+    }
+    const Side defender = otherSide(attacker);
+    for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+        const Square s = pawnTarget(defender, square, i);
+        if (s != OffBoard && attackerHolds(s, Pawn)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
@@ -164,17 +205,19 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
 }
 
 int inCheck(Side side) {
-    // No en passant capture can take a king.
-    generateMoveList(InCheckDepth, otherSide(side != 0 ? EngineSide : HumanSide), NoSquare,
-                     NoSquare, NoSquare);
-    int attacked = 0;
-    for (int k = 0; listFrom[InCheckDepth][k] != ListEnd; ++k) {
-        if (kindAt(listTo[InCheckDepth][k]) == King) {
-            attacked = 1;
-            break;
-        }
+    // The answer a generation of the other side's moves would give (a move of
+    // it lands on a king of side), found by looking outward from each king:
+    // stepper and slider tables are symmetric, and a pawn of the other side
+    // attacks the king exactly from the squares onto which a pawn of side,
+    // standing on the king's square, would capture. No en passant capture
+    // ever takes a king.
+    const Side sideCode = side != 0 ? EngineSide : HumanSide;
+    const Side attacker = otherSide(sideCode);
+    for (Square king = 0; king < SquareCount; ++king) {
+        if (kindAt(king) != King || sideAt(king) != sideCode) continue;
+        if (attackedFrom(king, attacker)) return 1;
     }
-    return attacked;
+    return 0;
 }
 
 }  // namespace osprey

@@ -2,6 +2,7 @@
 // from depth 2 up on fresh history, special values, pawn and slider stops,
 // the king-capture flag, the first move and the in-check test.
 #include <algorithm>
+#include <random>
 
 #include "movegen_fixture.h"
 
@@ -286,6 +287,38 @@ TEST_F(GeneratorTest, InCheckIgnoresTheSearchFrame) {
     EXPECT_EQ(firstFrom[1], 0);
     EXPECT_EQ(firstTo[1], 44);
     EXPECT_EQ(currentDepth, 2);
+}
+
+// The in-check test against its definition: a king of the side is attacked
+// when a generation of the other side's moves (no en passant square) lists a
+// move onto it. Random crowded boards, several kings of a side included.
+TEST_F(GeneratorTest, InCheckAgreesWithGenerationOnRandomBoards) {
+    constexpr int Boards = 3000;
+    constexpr int MostPieces = 24;
+    std::mt19937 rng(20261213);
+    int checks = 0;
+    for (int b = 0; b < Boards; ++b) {
+        clearBoard();
+        const int pieces = 2 + static_cast<int>(rng() % MostPieces);
+        for (int p = 0; p < pieces; ++p) {
+            const Square s = static_cast<Square>(rng() % SquareCount);
+            // The first two pieces are one king of each side.
+            const PieceKind kind = p < 2 ? King : static_cast<PieceKind>(Pawn + rng() % King);
+            const Side side = p < 2 ? p : static_cast<Side>(rng() % 2);
+            putPiece(s, side, kind);
+        }
+        for (Side side = 0; side <= 1; ++side) {
+            int expected = 0;
+            for (const Move& m : generate(otherSide(side), 3)) {
+                if (kindAt(std::get<1>(m)) == King) expected = 1;
+            }
+            currentDepth = 5;
+            EXPECT_EQ(inCheck(side), expected) << "board " << b << " side " << side;
+            EXPECT_EQ(currentDepth, 5);
+            checks += expected;
+        }
+    }
+    EXPECT_GT(checks, Boards / 4);  // the boards exercise both answers
 }
 
 }  // namespace
