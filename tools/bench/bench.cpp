@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     nullMoveEnabled = 1;
 
     std::uint64_t totalNodes = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration elapsed{};  // the searches' time alone
     int index = 0;
     for (const char* fen : BenchPositions) {
         ++index;
@@ -109,13 +109,14 @@ int main(int argc, char** argv) {
         nodeCount = 0;
         rootDepth = depth;
         resetSearchFrame(depth);
+        const auto start = std::chrono::steady_clock::now();
         alphaBeta(EngineSide, depth, -WindowLimit, WindowLimit);
+        elapsed += std::chrono::steady_clock::now() - start;
         totalNodes += nodeCount;
         std::printf("%2d ", index);
         printMove(engineMoveFrom(), engineMoveTo(), whiteToMove(fen));
         std::printf(" %llu\n", static_cast<unsigned long long>(nodeCount));
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     const unsigned long long nps = ms > 0 ? totalNodes * 1000ULL / static_cast<unsigned long long>(ms) : totalNodes;
     std::printf("%llu nodes %lld ms %llu nps\n", static_cast<unsigned long long>(totalNodes), ms, nps);
