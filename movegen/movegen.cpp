@@ -3,6 +3,8 @@
 // in generation order below depth 2 and in history order from depth 2 up.
 #include "movegen/movegen.h"
 
+#include <bit>
+
 #include "board/board.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
@@ -31,12 +33,6 @@ std::int32_t genFrom[GenCapacity];
 std::int32_t genTo[GenCapacity];
 std::int32_t genSpecial[GenCapacity];
 
-// Pawn list entries 0 and 1 are captures, 2 and 3 advances; 3 is the double step.
-constexpr int PawnDoubleStepEntry = 3;
-constexpr int FirstPawnAdvanceEntry = 2;
-// An en passant capture takes the pawn beside the landing square, one row
-// back from the capturer's point of view.
-
 constexpr int FirstDepthWithOrdering = 2;
 
 // A queen ray from square through its first square runs along a row or a file.
@@ -64,56 +60,24 @@ inline void record(Generation& gen, Square from, Square to, int special) {
     }
 }
 
-inline void generateStepper(Generation& gen, Square from, Side sideCode, int table) {
-    for (int i = 0;; ++i) {
-        const Square to = stepperTarget(table, from, i);
-        if (to == ListEnd) return;
-        if (sideAt(to) != sideCode) record(gen, from, to, SpecialNone);
+// Bit s set when square s holds a king of either side. The comparisons run
+// over the whole board at once (the compiler vectorises them); a
+// multiplication then gathers each group of eight 0/1 bytes into eight bits.
+std::uint64_t kingSquares() {
+    constexpr int GroupSize = 8;
+    constexpr std::uint64_t ByteGather = 0x0102040810204080ULL;  // byte i -> bit 56 + i
+    constexpr int GatheredShift = 56;
+    alignas(16) std::uint8_t isKing[SquareCount];
+    for (Square s = 0; s < SquareCount; ++s) isKing[s] = board.pieceKind[s] == King ? 1 : 0;
+    std::uint64_t kings = 0;
+    for (int group = 0; group < SquareCount / GroupSize; ++group) {
+        std::uint64_t bytes = 0;
+        for (int i = 0; i < GroupSize; ++i) {
+            bytes |= std::uint64_t{isKing[group * GroupSize + i]} << (GroupSize * i);
+        }
+        kings |= ((bytes * ByteGather) >> GatheredShift) << (group * GroupSize);
     }
-}
-
-inline void generateSlider(Generation& gen, Square from, Side sideCode, int table) {
-    for (int ray = 0; sliderTarget(table, from, ray, 0) != ListEnd; ++ray) {
-        for (int i = 0;; ++i) {
-            const Square to = sliderTarget(table, from, ray, i);
-            if (to == ListEnd) break;
-            const Side occupant = sideAt(to);
-            if (occupant == sideCode) break;
-            record(gen, from, to, SpecialNone);
-            if (occupant != NoSide) break;
-        }
-    }
-}
-
-inline void generatePawn(Generation& gen, Square from, Side sideCode, Square enPassant) {
-    for (int i = 0;; ++i) {
-        const Square to = pawnTarget(sideCode, from, i);
-        if (to == ListEnd) return;
-        if (to == OffBoard) continue;
-        const bool isAdvance = i >= FirstPawnAdvanceEntry;
-        const Side occupant = sideAt(to);
-        if (occupant == sideCode) {
-            if (isAdvance) return;
-            continue;
-        }
-        if (to == enPassant) {
-            const Square capturedPawn = sideCode == HumanSide ? to + RowStep : to - RowStep;
-            record(gen, from, capturedPawn, -to);
-            continue;
-        }
-        if (occupant == NoSide) {
-            if (!isAdvance) continue;
-        } else if (isAdvance) {
-            return;
-        }
-        int special = SpecialNone;
-        if (isLastRow(to)) {
-            special = SpecialPromotion;
-        } else if (i == PawnDoubleStepEntry) {
-            special = (from + to) / 2;
-        }
-        record(gen, from, to, special);
-    }
+    return kings;
 }
 
 // True when a piece of attacker would, in a generation of attacker's moves,
@@ -168,20 +132,10 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
         gen.n = 1;
     }
 
-    for (Square from = 0; from < SquareCount; ++from) {
-        if (sideAt(from) != sideCode) continue;
-        switch (moveClassAt(from)) {
-            case MoveClassStepper:
-                generateStepper(gen, from, sideCode, moveTableIndexAt(from));
-                break;
-            case MoveClassSlider:
-                generateSlider(gen, from, sideCode, moveTableIndexAt(from));
-                break;
-            default:
-                generatePawn(gen, from, sideCode, enPassant);
-                break;
-        }
-    }
+    walkMoves(sideCode, enPassant, [&gen](Square from, Square to, int special) {
+        record(gen, from, to, special);
+        return false;
+    });
 
     const int n = gen.n < MoveListMostMoves ? gen.n : MoveListMostMoves;
     std::int32_t* const outFrom = listFrom[depth];
@@ -213,9 +167,9 @@ int inCheck(Side side) {
     // ever takes a king.
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     const Side attacker = otherSide(sideCode);
-    for (Square king = 0; king < SquareCount; ++king) {
-        if (kindAt(king) != King || sideAt(king) != sideCode) continue;
-        if (attackedFrom(king, attacker)) return 1;
+    for (std::uint64_t kings = kingSquares(); kings != 0; kings &= kings - 1) {
+        const Square king = std::countr_zero(kings);
+        if (sideAt(king) == sideCode && attackedFrom(king, attacker)) return 1;
     }
     return 0;
 }

@@ -5,14 +5,10 @@
 #pragma once
 
 #include "board/types.h"
+#include "movegen/walk.h"  // the special values of a move
 
 namespace osprey {
 
-// Special values of a move: 0 plain, 1 promotion (always to a queen), above 1
-// the square passed over by a double step, negative minus the landing square
-// of an en passant capture (whose to-square is then the captured pawn's).
-constexpr int SpecialNone = 0;
-constexpr int SpecialPromotion = 1;
 
 extern std::int32_t listFrom[DepthSlots][MaxMoves];
 extern std::int32_t listTo[DepthSlots][MaxMoves];

@@ -41,6 +41,105 @@ void lastMoveAt(int depth, Square* from, Square* to) {
     ++moveCursor[depth];
 }
 
+// True when a generation of sideCode's moves would list a move onto a king:
+// one of the other side's kings is attacked, or an en passant capture would
+// take a king standing where the captured pawn should be.
+bool kingCapturable(Side sideCode, Square enPassant) {
+    if (inCheck(otherSide(sideCode)) == 1) return true;
+    if (enPassant < 0 || enPassant >= SquareCount || sideAt(enPassant) == sideCode) return false;
+    const Square capturedPawn = sideCode == HumanSide ? enPassant + RowStep : enPassant - RowStep;
+    if (!isOnBoard(capturedPawn) || kindAt(capturedPawn) != King) return false;
+    // The pawns that capture onto a square stand where a pawn of the other
+    // side would capture from it.
+    for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+        const Square s = pawnTarget(otherSide(sideCode), enPassant, i);
+        if (s != OffBoard && sideAt(s) == sideCode && kindAt(s) == Pawn) return true;
+    }
+    return false;
+}
+
+// Steps 4 to 7 at depth 1 below the root. The moves come in generation order
+// with the first move in front, as the MoveList would hold them (special
+// values left out: the last ply's list carries none), and each is scored as
+// it is found; the walk stops at the first cut-off, so the moves after it are
+// never generated. The same moves are made (counted), the same entry stored
+// and the same history credited as by the general loop.
+int searchLastPly(Side side, int alpha, int beta) {
+    constexpr int depth = 1;
+    constexpr int MoveListMostMoves = MaxMoves - 1;
+    const Side sideCode = side != 0 ? EngineSide : HumanSide;
+    if (kingCapturable(sideCode, nodeEnPassant[depth])) {
+        kingCaptured = 0;
+        return kingCaptureScore(depth);
+    }
+    kingCaptured = 0;
+    hasLegalMove[depth + 1] = 1;
+
+    const int parentScore = nodeScore[depth];
+    const Square firstFromSquare = firstFrom[depth];
+    const Square firstToSquare = firstTo[depth];
+    int made = 0;
+    bool cutOff = false;
+    bool stopped = false;
+    Square bestFrom = NoSquare;
+    Square bestTo = NoSquare;
+    int bound = boundUpper;
+    const auto tryMove = [&](Square from, Square to) {
+        if (made == MoveListMostMoves) return true;  // the MoveList would end here
+        ++made;
+        ++nodeCount;
+        if (stopRequested) {
+            // A stop unwinds the search after the first move made, as in step 5.
+            stopped = true;
+            return true;
+        }
+        const int v = scoreAfterMove(parentScore, from, to, SpecialNone);
+        if (v >= beta) {
+            cutOff = true;
+            bestFrom = from;
+            bestTo = to;
+            return true;
+        }
+        if (v > alpha) {
+            alpha = v;
+            bound = boundExact;
+            bestFrom = from;
+            bestTo = to;
+        }
+        return false;
+    };
+    if (firstFromSquare == NoSquare || !tryMove(firstFromSquare, firstToSquare)) {
+        walkMoves(sideCode, nodeEnPassant[depth], [&](Square from, Square to, int) {
+            if (from == firstFromSquare && to == firstToSquare) return false;
+            return tryMove(from, to);
+        });
+    }
+    if (made > 0) {
+        hasLegalMove[depth - 1] = 0;
+        hasLegalMove[depth] = 1;
+    }
+
+    if (stopped) return AbandonedScore;
+    if (cutOff) {
+        storeEntry(side, nodeHash[depth], depth, beta, boundLower, bestFrom, bestTo);
+        addHistory(bestFrom, bestTo, depth);
+        return beta;
+    }
+    if (made > 0) {
+        storeEntry(side, nodeHash[depth], depth, alpha, bound, bestFrom, bestTo);
+        if (bound == boundExact) addHistory(bestFrom, bestTo, depth);
+        return alpha;
+    }
+
+    // No move at all: mate or stalemate, as in step 7.
+    generateMoves(otherSide(side), NoSquare, NoSquare);
+    if (kingCaptured == 1) {
+        kingCaptured = 0;
+        return -kingCaptureScore(depth);
+    }
+    return nodeScore[depth] > 0 ? stalemateScore(depth) : -stalemateScore(depth);
+}
+
 }  // namespace
 
 int alphaBeta(Side side, int depth, int alpha, int beta) {
@@ -74,6 +173,8 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
         if (stopRequested) return AbandonedScore;
         if (v >= beta) return beta;
     }
+
+    if (depth == 1 && depth < rootDepth) return searchLastPly(side, alpha, beta);
 
     // Step 4. Generate; a move onto the enemy king means the last move was illegal.
     generateMoves(side, firstFrom[depth], firstTo[depth]);

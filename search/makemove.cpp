@@ -37,16 +37,8 @@ int makeMove() {
     const PieceKind kind = kinds[from];
 
     // The child's score, from the mover's view, on the unchanged board.
-    const int moveGain = squareValue(mover, kind, to) - squareValue(mover, kind, from);
-    if (sides[to] == NoSide) {
-        capturedKind[d] = NothingCaptured;
-        nodeScore[d - 1] = -nodeScore[d] + moveGain;
-    } else {
-        capturedKind[d] = kinds[to];
-        int score = pieceValue[kinds[to]] - nodeScore[d] + squareValue(sides[to], kinds[to], to) + moveGain;
-        if (special < 0) score += squareValue(mover, Pawn, -special) - squareValue(mover, Pawn, to);
-        nodeScore[d - 1] = score;
-    }
+    capturedKind[d] = sides[to] == NoSide ? NothingCaptured : kinds[to];
+    nodeScore[d - 1] = scoreAfterMove(nodeScore[d], from, to, special);
     if (d <= LastPly) return 1;
 
     // The child's hash first, so that its table slot is on its way while
