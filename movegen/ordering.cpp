@@ -1,6 +1,8 @@
-// History ordering: a bottom-up merge sort of move indices by their history
-// counts. Ties go to the later run, which always holds the higher indices, so
-// among equal counts the move generated later comes first.
+// History ordering. Each move gets one 64-bit key, its history count above
+// its index: the keys are all different, and sorting them from the highest
+// down gives exactly the stable order by count (the later index first among
+// equal counts). An insertion sort does it; it takes the moves from the last
+// one back, so moves of equal count arrive already in order and never move.
 #include "movegen/ordering.h"
 
 #include <limits>
@@ -14,24 +16,19 @@ namespace {
 
 constexpr std::int32_t FirstMoveKey = std::numeric_limits<std::int32_t>::max();
 constexpr int HistoryIncrementValue = 1;
+constexpr int IndexBits = 32;
+constexpr std::uint64_t IndexMask = 0xffffffffULL;
 
-std::int32_t sortKey[MaxMoves];
-std::int32_t orderBuffer[2][MaxMoves];
+std::int64_t sortKey[MaxMoves + 1];  // a sentinel, then the keys
+std::int32_t order[MaxMoves];
 
-// Merges the sorted runs [a, aEnd) and [aEnd, bEnd) of source into dest at
-// the same positions, taking B's element on equal keys.
-void mergeRuns(const std::int32_t* source, std::int32_t* dest, int a, int aEnd, int bEnd) {
-    int out = a;
-    int b = aEnd;
-    while (a < aEnd && b < bEnd) {
-        if (sortKey[source[a]] > sortKey[source[b]]) {
-            dest[out++] = source[a++];
-        } else {
-            dest[out++] = source[b++];
-        }
-    }
-    while (a < aEnd) dest[out++] = source[a++];
-    while (b < bEnd) dest[out++] = source[b++];
+std::int64_t keyOf(std::int32_t count, int index) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(count)) << IndexBits |
+                                     static_cast<std::uint32_t>(index));
+}
+
+std::int32_t indexOf(std::int64_t key) {
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(key) & IndexMask);
 }
 
 }  // namespace
@@ -49,37 +46,35 @@ void addHistory(Square from, Square to, int depth) {
 
 const std::int32_t* orderMoves(const std::int32_t* fromSquares, const std::int32_t* toSquares,
                                int n, int firstMoveGiven) {
-    for (int i = 0; i < n; ++i) sortKey[i] = HistoryTable[fromSquares[i]][toSquares[i]];
-    if (firstMoveGiven != 0 && n > 0) sortKey[0] = FirstMoveKey;
-
-    // Pair pass into buffer 0; an odd last index stands alone.
-    std::int32_t* source = orderBuffer[0];
-    for (int i = 0; i < n - 1; i += 2) {
-        const bool keepOrder = sortKey[i] > sortKey[i + 1];
-        source[i] = keepOrder ? i : i + 1;
-        source[i + 1] = keepOrder ? i + 1 : i;
-    }
-    if (n % 2 != 0) source[n - 1] = n - 1;
-
-    int runs = n / 2;
-    int width = 2;
-    for (;;) {
-        std::int32_t* dest = source == orderBuffer[0] ? orderBuffer[1] : orderBuffer[0];
-        for (int r = 0; r < runs; r += 2) {
-            const int a = r * width;
-            const int aEnd = a + width;
-            const int bEnd = r >= runs - 1 ? n : aEnd + width;
-            mergeRuns(source, dest, a, aEnd, bEnd);
+    // keys[0] is a sentinel above every key, so the search for a slot needs
+    // no bound test. A given first move has the highest key but one: it goes
+    // in front without being sorted in (only a move of count FirstMoveKey and
+    // a later index would stand before it, as its key says).
+    std::int64_t* const keys = sortKey + 1;
+    sortKey[0] = std::numeric_limits<std::int64_t>::max();
+    const int firstSorted = firstMoveGiven != 0 && n > 0 ? 1 : 0;
+    int sorted = 0;
+    for (int index = n - 1; index >= firstSorted; --index) {
+        const std::int64_t key = keyOf(HistoryTable[fromSquares[index]][toSquares[index]], index);
+        int slot = sorted++;
+        while (keys[slot - 1] < key) {
+            keys[slot] = keys[slot - 1];
+            --slot;
         }
-        // With an even number of runs the tail past the last pair is untouched.
-        if (runs % 2 == 0) {
-            for (int i = runs * width; i < n; ++i) dest[i] = source[i];
-        }
-        source = dest;
-        if (runs <= 1) return source;
-        runs /= 2;
-        width *= 2;
+        keys[slot] = key;
     }
+    std::int32_t* out = order;
+    if (firstSorted != 0) {
+        // Only keys above the first move's stand before it.
+        const std::int64_t firstKey = keyOf(FirstMoveKey, 0);
+        int k = 0;
+        while (k < sorted && keys[k] > firstKey) *out++ = indexOf(keys[k++]);
+        *out++ = 0;
+        while (k < sorted) *out++ = indexOf(keys[k++]);
+    } else {
+        for (int k = 0; k < sorted; ++k) *out++ = indexOf(keys[k]);
+    }
+    return order;
 }
 
 }  // namespace osprey
