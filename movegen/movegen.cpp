@@ -4,6 +4,7 @@
 #include "movegen/movegen.h"
 
 #include <bit>
+#include <cstring>
 
 #include "board/board.h"
 #include "movegen/ordering.h"
@@ -34,11 +35,6 @@ std::int32_t genTo[GenCapacity];
 std::int32_t genSpecial[GenCapacity];
 
 constexpr int FirstDepthWithOrdering = 2;
-
-// A queen ray from square through its first square runs along a row or a file.
-bool isStraightRay(Square square, Square next) {
-    return rowOf(square) == rowOf(next) || fileOf(square) == fileOf(next);
-}
 
 struct Generation {
     int n;
@@ -72,8 +68,12 @@ std::uint64_t kingSquares() {
     std::uint64_t kings = 0;
     for (int group = 0; group < SquareCount / GroupSize; ++group) {
         std::uint64_t bytes = 0;
-        for (int i = 0; i < GroupSize; ++i) {
-            bytes |= std::uint64_t{isKing[group * GroupSize + i]} << (GroupSize * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bytes, isKing + group * GroupSize, GroupSize);
+        } else {
+            for (int i = 0; i < GroupSize; ++i) {
+                bytes |= std::uint64_t{isKing[group * GroupSize + i]} << (GroupSize * i);
+            }
         }
         kings |= ((bytes * ByteGather) >> GatheredShift) << (group * GroupSize);
     }
@@ -96,19 +96,22 @@ bool attackedFrom(Square square, Side attacker) {
         if (s == ListEnd) break;
         if (attackerHolds(s, King)) return true;
     }
-    // The queen's rays are the rook's four, then the bishop's four.
-    for (int ray = 0; sliderTarget(QueenTable, square, ray, 0) != ListEnd; ++ray) {
-        const bool straight = isStraightRay(square, sliderTarget(QueenTable, square, ray, 0));
-        for (int i = 0;; ++i) {
-            const Square s = sliderTarget(QueenTable, square, ray, i);
-            if (s == ListEnd) break;
-            if (sideAt(s) == NoSide) continue;
-            if (sideAt(s) == attacker &&
-                (kindAt(s) == Queen || kindAt(s) == (straight ? Rook : Bishop)))
-                return true;
-            break;
+    // Along each ray, the first piece met: an attacker's rook or queen on a
+    // row or file, an attacker's bishop or queen on a diagonal.
+    const auto sliderAttacks = [&](int table, PieceKind kind) {
+        for (int ray = 0; sliderTarget(table, square, ray, 0) != ListEnd; ++ray) {
+            for (int i = 0;; ++i) {
+                const Square s = sliderTarget(table, square, ray, i);
+                if (s == ListEnd) break;
+                const Side occupant = sideAt(s);
+                if (occupant == NoSide) continue;
+                if (occupant == attacker && (kindAt(s) == kind || kindAt(s) == Queen)) return true;
+                break;
+            }
         }
-    }
+        return false;
+    };
+    if (sliderAttacks(RookTable, Rook) || sliderAttacks(BishopTable, Bishop)) return true;
     const Side defender = otherSide(attacker);
     for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
         const Square s = pawnTarget(defender, square, i);
