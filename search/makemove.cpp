@@ -16,6 +16,20 @@ namespace {
 constexpr int NothingCaptured = -1;
 constexpr int LastPly = 1;  // below depth 2 the board is not touched
 
+// The hash of the position after the move at depth d, computed on the board
+// before it.
+PositionHash hashAfterMove(int d, Square from, Square to, int special) {
+    const Side mover = sideAt(from) == EngineSide ? EngineSide : HumanSide;
+    const PieceKind kind = kindAt(from);
+    const PieceKind moved = special == SpecialPromotion ? Queen : kind;
+    PositionHash hash = nodeHash[d] ^ pieceKey(mover, kind, from) ^ pieceKey(mover, moved, to);
+    if (sideAt(to) != NoSide) hash ^= pieceKey(otherSide(mover), kindAt(to), to);
+    if (special > SpecialPromotion) hash ^= enPassantKey(special);
+    if (special < 0) hash ^= pieceKey(mover, Pawn, to) ^ pieceKey(mover, Pawn, -special);
+    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
+    return hash;
+}
+
 }  // namespace
 
 int currentFrom() { return listFrom[currentDepth][moveCursor[currentDepth]]; }
@@ -42,15 +56,17 @@ int makeMove() {
     if (d <= LastPly) return 1;
 
     // The child's hash first, so that its table slot is on its way while
-    // the board changes.
-    const PieceKind moved = special == SpecialPromotion ? Queen : kind;
-    PositionHash hash = nodeHash[d] ^ pieceKey(mover, kind, from) ^ pieceKey(mover, moved, to);
-    if (capturedKind[d] != NothingCaptured) hash ^= pieceKey(otherSide(mover), capturedKind[d], to);
-    if (special > SpecialPromotion) hash ^= enPassantKey(special);
-    if (special < 0) hash ^= pieceKey(mover, Pawn, to) ^ pieceKey(mover, Pawn, -special);
-    if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
+    // the board changes; the next move's slot too, which has this child's
+    // whole subtree to arrive in.
+    const PositionHash hash = hashAfterMove(d, from, to, special);
     nodeHash[d - 1] = hash;
-    prefetchEntry(otherSide(mover), hash);
+    const Side child = otherSide(mover);
+    prefetchEntry(child, hash);
+    const int next = cursor + 1;
+    if (listFrom[d][next] != ListEnd) {
+        prefetchEntry(child, hashAfterMove(d, listFrom[d][next], listTo[d][next], listSpecial[d][next]));
+    }
+    const PieceKind moved = special == SpecialPromotion ? Queen : kind;
 
     // A double step leaves its passed square, an en passant capture minus
     // its landing square; everything else leaves none.
