@@ -32,7 +32,7 @@ bool playFromBook() {
     if (!setBookMove()) return false;
     // Input that asks for the move at once ends the pause (protocols only).
     const std::int64_t t0 = clockMs();
-    while (clockMs() < t0 + BookPauseMs && stopRequested == 0) checkSearchLimits();
+    while (msBetween(t0, clockMs()) < BookPauseMs && stopRequested == 0) checkSearchLimits();
     return true;
 }
 
