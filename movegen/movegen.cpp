@@ -3,6 +3,8 @@
 // in generation order below depth 2 and in history order from depth 2 up.
 #include "movegen/movegen.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
@@ -47,6 +49,7 @@ struct Generation {
 };
 
 inline void record(Generation& gen, Square from, Square to, int special) {
+    assert(gen.n < GenCapacity);
     genFrom[gen.n] = from;
     genTo[gen.n] = to;
     genSpecial[gen.n] = special;
@@ -116,6 +119,9 @@ inline void generatePawn(Generation& gen, Square from, Side sideCode, Square enP
 
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
                       Square firstToSquare) {
+    assert(depth >= 0 && depth < DepthSlots);
+    assert(enPassant < SquareCount);
+    assert(firstFromSquare == NoSquare || (isOnBoard(firstFromSquare) && isOnBoard(firstToSquare)));
     kingCaptured = 0;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     Generation gen{0, firstFromSquare, firstToSquare};
@@ -143,6 +149,7 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
     }
 
     const int n = gen.n < MoveListMostMoves ? gen.n : MoveListMostMoves;
+    assert(n < MaxMoves);
     std::int32_t* const outFrom = listFrom[depth];
     std::int32_t* const outTo = listTo[depth];
     if (depth < FirstDepthWithOrdering) {

@@ -3,6 +3,7 @@
 // among equal counts the move generated later comes first.
 #include "movegen/ordering.h"
 
+#include <cassert>
 #include <limits>
 
 namespace osprey {
@@ -44,11 +45,14 @@ void clearHistory() {
 }
 
 void addHistory(Square from, Square to, int depth) {
+    assert(from >= 0 && from < SquareCount && to >= 0 && to < SquareCount);
+    assert(depth >= 0 && depth < HistoryIncrementSlots);
     HistoryTable[from][to] += historyIncrement[depth];
 }
 
 const std::int32_t* orderMoves(const std::int32_t* fromSquares, const std::int32_t* toSquares,
                                int n, int firstMoveGiven) {
+    assert(n >= 0 && n < MaxMoves);
     for (int i = 0; i < n; ++i) sortKey[i] = HistoryTable[fromSquares[i]][toSquares[i]];
     if (firstMoveGiven != 0 && n > 0) sortKey[0] = FirstMoveKey;
 

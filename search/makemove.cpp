@@ -1,5 +1,7 @@
 #include "search/makemove.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
@@ -18,16 +20,36 @@ constexpr int LastPly = 1;  // below depth 2 the board is not touched
 
 }  // namespace
 
-int currentFrom() { return listFrom[currentDepth][moveCursor[currentDepth]]; }
-int currentTo() { return listTo[currentDepth][moveCursor[currentDepth]]; }
-int currentSpecial() { return listSpecial[currentDepth][moveCursor[currentDepth]]; }
+namespace {
+
+// The slot and cursor that a move of the current depth indexes by.
+[[maybe_unused]] bool cursorInRange(int d) {
+    return d >= 1 && d < DepthSlots && moveCursor[d] >= 0 && moveCursor[d] < MaxMoves;
+}
+
+}  // namespace
+
+int currentFrom() {
+    assert(cursorInRange(currentDepth));
+    return listFrom[currentDepth][moveCursor[currentDepth]];
+}
+int currentTo() {
+    assert(cursorInRange(currentDepth));
+    return listTo[currentDepth][moveCursor[currentDepth]];
+}
+int currentSpecial() {
+    assert(cursorInRange(currentDepth));
+    return listSpecial[currentDepth][moveCursor[currentDepth]];
+}
 
 int makeMove() {
     const int d = currentDepth;
+    assert(cursorInRange(d));
     const int cursor = moveCursor[d];
     const Square from = listFrom[d][cursor];
     if (from == ListEnd) return 0;
     const Square to = listTo[d][cursor];
+    assert(isOnBoard(from) && isOnBoard(to) && kindAt(from) != Empty);
     const int special = listSpecial[d][cursor];
     ++nodeCount;
 
@@ -82,11 +104,13 @@ int makeMove() {
     }
     if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
     nodeHash[d - 1] = hash;
+    assert(boardIsConsistent());
     return 1;
 }
 
 void unmakeMove() {
     const int d = currentDepth;
+    assert(cursorInRange(d));
     const int cursor = moveCursor[d]++;
     if (d <= LastPly) return;
     const Square from = listFrom[d][cursor];
@@ -112,10 +136,12 @@ void unmakeMove() {
         kinds[to] = capturedKind[d];
     }
     if (special == SpecialPromotion) kinds[from] = Pawn;
+    assert(boardIsConsistent());
 }
 
 void makeNullMove(int target) {
     const int d = currentDepth;
+    assert(d >= 0 && d < DepthSlots && target >= 0 && target < DepthSlots);
     ++nodeCount;
     ++nullMoveCount;
     nodeScore[target] = -nodeScore[d];
