@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int32_t FirstMoveKey = std::numeric_limits<std::int32_t>::max();
 constexpr int HistoryIncrementValue = 1;
+constexpr std::int32_t HistoryCountMax = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t sortKey[MaxMoves];
 std::int32_t orderBuffer[2][MaxMoves];
@@ -47,7 +48,11 @@ void clearHistory() {
 void addHistory(Square from, Square to, int depth) {
     assert(from >= 0 && from < SquareCount && to >= 0 && to < SquareCount);
     assert(depth >= 0 && depth < HistoryIncrementSlots);
-    HistoryTable[from][to] += historyIncrement[depth];
+    const std::int32_t increment = historyIncrement[depth];
+    assert(increment >= 0);
+    // A count that has reached the largest value stays there.
+    std::int32_t& count = HistoryTable[from][to];
+    count = count > HistoryCountMax - increment ? HistoryCountMax : count + increment;
 }
 
 const std::int32_t* orderMoves(const std::int32_t* fromSquares, const std::int32_t* toSquares,
