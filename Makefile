@@ -18,8 +18,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Debug keeps the assertions; -O1 keeps the engine fast enough under the
+# sanitizers for the end-to-end tests (at -O0 a long random game takes minutes).
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
