@@ -38,11 +38,7 @@ void fillPieceKindTables() {
 
 bool boardIsConsistent() {
     for (Square s = 0; s < SquareCount; ++s) {
-        const PieceKind kind = board.pieceKind[s];
-        const Side side = board.pieceSide[s];
-        if (!isPieceKind(kind)) return false;
-        if (side != NoSide && !isSide(side)) return false;
-        if ((kind == Empty) != (side == NoSide)) return false;
+        if (!squareIsConsistent(s)) return false;
     }
     const Square ep = board.enPassantSquare;
     if (ep != NoSquare &&

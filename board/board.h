@@ -114,7 +114,17 @@ void setUpBoard();
 // empty exactly where there is no side; the en passant square none or on
 // the row a double step passes over; the castling rights and the
 // orientation 0 or 1; the engine's move none or on the board. Tests call it
-// after moves; debug builds assert it after every move made or taken back.
+// after moves; debug builds assert it after every game move and search.
 bool boardIsConsistent();
+// The square's part of that check: kind 0..6, side -1..1, empty exactly
+// where there is no side. Debug builds assert it on the squares every move
+// made or taken back in the search touches (the whole check there would
+// slow a debug search several times over).
+inline bool squareIsConsistent(Square s) {
+    if (!isOnBoard(s)) return false;
+    const PieceKind kind = board.pieceKind[s];
+    const Side side = board.pieceSide[s];
+    return isPieceKind(kind) && (side == NoSide || isSide(side)) && (kind == Empty) == (side == NoSide);
+}
 
 }  // namespace osprey

@@ -57,7 +57,7 @@ void addHistory(Square from, Square to, int depth) {
 
 const std::int32_t* orderMoves(const std::int32_t* fromSquares, const std::int32_t* toSquares,
                                int n, int firstMoveGiven) {
-    assert(n >= 0 && n < MaxMoves);
+    assert(n >= 0 && n <= MaxMoves);
     for (int i = 0; i < n; ++i) sortKey[i] = HistoryTable[fromSquares[i]][toSquares[i]];
     if (firstMoveGiven != 0 && n > 0) sortKey[0] = FirstMoveKey;
 

@@ -1,5 +1,7 @@
 #include "search/driver.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "search/options.h"
 #include "hash/timecontrol.h"
@@ -88,6 +90,8 @@ void chooseEngineMove() {
         iterativeDeepening();
     }
     translateEnPassant();
+    // Every move the search made has been taken back.
+    assert(boardIsConsistent());
 }
 
 void iterativeDeepening() {

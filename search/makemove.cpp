@@ -104,7 +104,8 @@ int makeMove() {
     }
     if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
     nodeHash[d - 1] = hash;
-    assert(boardIsConsistent());
+    assert(squareIsConsistent(from) && squareIsConsistent(to));
+    assert(special >= 0 || squareIsConsistent(-special));
     return 1;
 }
 
@@ -136,7 +137,8 @@ void unmakeMove() {
         kinds[to] = capturedKind[d];
     }
     if (special == SpecialPromotion) kinds[from] = Pawn;
-    assert(boardIsConsistent());
+    assert(squareIsConsistent(from) && squareIsConsistent(to));
+    assert(special >= 0 || squareIsConsistent(-special));
 }
 
 void makeNullMove(int target) {
