@@ -1,15 +1,18 @@
 # Quick start: `make run` builds and starts the engine; `make test` builds and
 # runs every test. The sanitizer build lives in a folder of its own.
+# `make install PREFIX=...` installs a Release build without the tests.
 BUILD_DIR ?= build/release
 SANITIZE_DIR ?= build/sanitize
+INSTALL_BUILD_DIR ?= build/install
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize compare clean
+.PHONY: all build run test test-sanitize compare install clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -18,15 +21,23 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Debug keeps the assertions; -O1 keeps the engine fast enough under the
+# sanitizers for the end-to-end tests (at -O0 a long random game takes minutes).
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBUILD_TESTING=ON -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 # Same answers as BASE, and how much faster: see tools/compare/compare.sh.
-BASE ?= issue12-base
+# The default base is the engine before its speed work.
+BASE ?= 09cc749
 compare:
 	tools/compare/compare.sh $(BASE)
+
+install:
+	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(INSTALL_BUILD_DIR) -j $(JOBS) --target osprey
+	cmake --install $(INSTALL_BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf build

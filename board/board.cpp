@@ -14,6 +14,14 @@ constexpr int PawnRowsEngine = 16;  // squares 0..15 hold the engine's start pie
 constexpr int HumanStart = 48;      // squares 48..63 hold the human's
 constexpr PieceKind BackRow[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
 
+// The rows a double step passes over: the engine's pawns pass row 2, the
+// human's row 5.
+constexpr int EngineEnPassantRow = 2;
+constexpr int HumanEnPassantRow = 5;
+
+bool isFlag(std::int32_t v) { return v == 0 || v == 1; }
+bool isSquareOrNone(Square s) { return s == NoSquare || isOnBoard(s); }
+
 }  // namespace
 
 void fillPieceKindTables() {
@@ -26,6 +34,20 @@ void fillPieceKindTables() {
         moveTableIndex[k] = tables[k];
         pieceValue[k] = values[k];
     }
+}
+
+bool boardIsConsistent() {
+    for (Square s = 0; s < SquareCount; ++s) {
+        if (!squareIsConsistent(s)) return false;
+    }
+    const Square ep = board.enPassantSquare;
+    if (ep != NoSquare &&
+        !(isOnBoard(ep) && (rowOf(ep) == EngineEnPassantRow || rowOf(ep) == HumanEnPassantRow))) {
+        return false;
+    }
+    return isFlag(board.castleKingSide) && isFlag(board.castleQueenSide) &&
+           isFlag(board.humanIsBlack) && isSquareOrNone(board.engineMoveFrom) &&
+           isSquareOrNone(board.engineMoveTo);
 }
 
 void setUpBoard() {

@@ -4,6 +4,8 @@
 // The search makes and unmakes its moves on these same arrays.
 #pragma once
 
+#include <cassert>
+
 #include "board/square.h"
 #include "board/types.h"
 
@@ -43,15 +45,33 @@ constexpr int MoveClassStepper = 0;
 constexpr int MoveClassSlider = 1;
 constexpr int MoveClassPawn = 2;
 
-inline PieceKind kindAt(Square s) { return board.pieceKind[s]; }
-inline Side sideAt(Square s) { return board.pieceSide[s]; }
-inline void setKindAt(Square s, PieceKind k) { board.pieceKind[s] = k; }
-inline void setSideAt(Square s, Side side) { board.pieceSide[s] = side; }
+constexpr bool isPieceKind(PieceKind k) { return k >= Empty && k <= King; }
+constexpr bool isPiece(PieceKind k) { return k >= Pawn && k <= King; }
+constexpr bool isSide(Side side) { return side == HumanSide || side == EngineSide; }
+
+inline PieceKind kindAt(Square s) {
+    assert(isOnBoard(s));
+    return board.pieceKind[s];
+}
+inline Side sideAt(Square s) {
+    assert(isOnBoard(s));
+    return board.pieceSide[s];
+}
+inline void setKindAt(Square s, PieceKind k) {
+    assert(isOnBoard(s) && isPieceKind(k));
+    board.pieceKind[s] = k;
+}
+inline void setSideAt(Square s, Side side) {
+    assert(isOnBoard(s) && (side == NoSide || isSide(side)));
+    board.pieceSide[s] = side;
+}
 inline void clearSquare(Square s) {
+    assert(isOnBoard(s));
     board.pieceKind[s] = Empty;
     board.pieceSide[s] = NoSide;
 }
 inline void putPiece(Square s, Side side, PieceKind k) {
+    assert(isOnBoard(s) && isSide(side) && isPieceKind(k));
     board.pieceKind[s] = k;
     board.pieceSide[s] = side;
 }
@@ -75,15 +95,36 @@ inline void setEngineMove(Square from, Square to) {
     board.engineMoveTo = to;
 }
 
-inline int moveClassAt(Square s) { return moveClass[board.pieceKind[s]]; }
-inline int moveTableIndexAt(Square s) { return moveTableIndex[board.pieceKind[s]]; }
-inline int pieceValueAt(Square s) { return pieceValue[board.pieceKind[s]]; }
-inline int valueOfKind(PieceKind k) { return pieceValue[k]; }
+inline int moveClassAt(Square s) { return moveClass[kindAt(s)]; }
+inline int moveTableIndexAt(Square s) { return moveTableIndex[kindAt(s)]; }
+inline int pieceValueAt(Square s) { return pieceValue[kindAt(s)]; }
+inline int valueOfKind(PieceKind k) {
+    assert(isPieceKind(k));
+    return pieceValue[k];
+}
 
 // Fills moveClass, moveTableIndex and pieceValue (the first step of a new game).
 void fillPieceKindTables();
 
 // The start position with no en passant square; castling rights untouched.
 void setUpBoard();
+
+// true when the Board holds only values that the tables can be indexed by
+// and that agree with each other: every square's kind 0..6 and side -1..1,
+// empty exactly where there is no side; the en passant square none or on
+// the row a double step passes over; the castling rights and the
+// orientation 0 or 1; the engine's move none or on the board. Tests call it
+// after moves; debug builds assert it after every game move and search.
+bool boardIsConsistent();
+// The square's part of that check: kind 0..6, side -1..1, empty exactly
+// where there is no side. Debug builds assert it on the squares every move
+// made or taken back in the search touches (the whole check there would
+// slow a debug search several times over).
+inline bool squareIsConsistent(Square s) {
+    if (!isOnBoard(s)) return false;
+    const PieceKind kind = board.pieceKind[s];
+    const Side side = board.pieceSide[s];
+    return isPieceKind(kind) && (side == NoSide || isSide(side)) && (kind == Empty) == (side == NoSide);
+}
 
 }  // namespace osprey

@@ -1,5 +1,7 @@
 #include "board/gamemove.h"
 
+#include <cassert>
+
 #include "board/board.h"
 
 namespace osprey {
@@ -11,6 +13,7 @@ constexpr int DoubleStep = 2 * RowStep;
 }  // namespace
 
 void applyGameMove(Square from, Square to) {
+    assert(isOnBoard(from) && isOnBoard(to) && kindAt(from) != Empty);
     const bool pawn = kindAt(from) == Pawn;
     const bool capture = sideAt(to) != NoSide;
     if (pawn && isLastRow(to)) setKindAt(from, Queen);
@@ -35,6 +38,7 @@ void applyGameMove(Square from, Square to) {
     // never bring back a captured rook.
     if (capture && to == QueenSideRookFrom) setCastleQueenSideRight(0);
     if (capture && to == KingSideRookFrom) setCastleKingSideRight(0);
+    assert(boardIsConsistent());
 }
 
 }  // namespace osprey

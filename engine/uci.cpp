@@ -195,7 +195,7 @@ GameMove engineMove() {
     return GameMove{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
 }
 
-int msSinceGo() { return elapsedBetween(state.goStart, clockMs()); }
+int msSinceGo() { return static_cast<int>(msBetween(state.goStart, clockMs())); }
 
 unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
     return static_cast<unsigned long long>(nodes * MsPerSecond / static_cast<std::uint64_t>(ms > 0 ? ms : 1));

@@ -69,6 +69,7 @@ constexpr BaseTable FlatBase = {};
 }  // namespace
 
 void storeSquareTable(PieceKind kind, const std::int32_t* base) {
+    assert(kind >= Pawn && kind <= King);
     for (int i = 0; i < SquareCount; ++i) {
         // The engine's pieces start on row 0, so its table is the base table
         // itself; the human's is the same table flipped top to bottom.

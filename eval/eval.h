@@ -3,6 +3,8 @@
 // tables are stored pre-mirrored, so a lookup is one flat index.
 #pragma once
 
+#include <cassert>
+
 #include "board/types.h"
 
 namespace osprey {
@@ -15,6 +17,8 @@ void buildSquareTables();
 void storeSquareTable(PieceKind kind, const std::int32_t* base);
 
 inline int squareValue(Side side, PieceKind kind, Square square) {
+    assert((side == HumanSide || side == EngineSide) && kind >= Pawn && kind <= King);
+    assert(square >= 0 && square < SquareCount);
     return squareTable[side][kind - 1][square];
 }
 

@@ -45,25 +45,32 @@ constexpr double BudgetDivisor = 1.25;
 constexpr float RatioThreshold = 0.2f;
 constexpr float FloorRatio = 0.2f;
 
-// An iteration measured as 0 ms (or less, across a clock wrap) took less than
+// An iteration measured as 0 ms (or less, if the wall clock was set back) took less than
 // the clock's resolution: it counts as 1 ms when it divides.
 constexpr std::int64_t MinIterationMs = 1;
 
 constexpr std::uint32_t MsPerSecond = 1000;
 
-}  // namespace
-
-std::int64_t clockMs() {
+// The wall clock as a wrapping 32-bit millisecond count.
+std::uint32_t wallClockCount() {
     using std::chrono::duration_cast;
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const auto wholeSeconds = duration_cast<std::chrono::seconds>(sinceEpoch);
     const auto extraMs = duration_cast<std::chrono::milliseconds>(sinceEpoch - wholeSeconds);
-    // Wrapping 32-bit count: unsigned arithmetic, then read as signed.
-    const std::uint32_t wrapped =
-        static_cast<std::uint32_t>(wholeSeconds.count()) * MsPerSecond +
-        static_cast<std::uint32_t>(extraMs.count());
-    return static_cast<std::int32_t>(wrapped);
+    return static_cast<std::uint32_t>(wholeSeconds.count()) * MsPerSecond +
+           static_cast<std::uint32_t>(extraMs.count());
 }
+
+ClockSource clockSource = wallClockCount;
+
+}  // namespace
+
+std::int64_t clockMs() {
+    // Read as signed, then widened.
+    return static_cast<std::int32_t>(clockSource());
+}
+
+void setClockSource(ClockSource source) { clockSource = source != nullptr ? source : wallClockCount; }
 
 void initTimeControl() {
     timeLeft = NoTimeLeft;
@@ -98,7 +105,7 @@ void markIterationStart() {
 
 int timeIsUp(int level, int depth) {
     if (depth <= levelMinDepth[level]) return 0;
-    const double elapsed = static_cast<double>(clockMs() - searchStart);
+    const double elapsed = static_cast<double>(msBetween(searchStart, clockMs()));
     return static_cast<double>(levelTime[level]) / BudgetDivisor < elapsed ? 1 : 0;
 }
 
@@ -107,23 +114,23 @@ int continueDeepening(int depth, int level) {
     if (depth >= MaxSearchDepth) return 0;
     if (depth < levelMinDepth[level]) return 1;
 
-    const std::int64_t last = now - iterationStart;
+    const std::int64_t last = msBetween(iterationStart, now);
     const std::int64_t beforeStart =
         previousIterationStart == UnsetClock ? searchStart : previousIterationStart;
-    std::int64_t before = iterationStart - beforeStart;
+    std::int64_t before = msBetween(beforeStart, iterationStart);
     if (before < MinIterationMs) before = MinIterationMs;
 
     float ratio = static_cast<float>(static_cast<double>(last) / static_cast<double>(before));
     if (ratio < RatioThreshold) ratio = FloorRatio;
 
-    const std::int64_t remaining = levelTime[level] - (now - searchStart);
+    const std::int64_t remaining = levelTime[level] - msBetween(searchStart, now);
     const double predicted = static_cast<double>(last) * ratio;
     return predicted <= static_cast<double>(remaining) ? 1 : 0;
 }
 
 int timeTaken() {
     if (searchStart == 0) return 0;
-    return static_cast<int>(clockMs() - searchStart);
+    return static_cast<int>(msBetween(searchStart, clockMs()));
 }
 
 }  // namespace osprey

@@ -19,8 +19,24 @@ extern std::int64_t iterationStart;
 extern std::int64_t previousIterationStart;
 
 // Wall clock in milliseconds, computed in wrapping 32-bit arithmetic and
-// widened with its sign; only differences are meaningful.
+// widened with its sign. The count wraps every 49.7 days (and its sign flips
+// halfway), so a reading means nothing alone: compare two readings only
+// through msBetween.
 std::int64_t clockMs();
+
+// The milliseconds from reading earlier to reading later: the wrapping
+// 32-bit difference read as signed, right across either wrap for any two
+// readings less than 24.8 days apart.
+constexpr std::int64_t msBetween(std::int64_t earlier, std::int64_t later) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
+                                     static_cast<std::uint32_t>(earlier));
+}
+
+// The source of the 32-bit millisecond count behind clockMs. Tests set one
+// to feed chosen readings (across a wrap, say); nullptr puts back the wall
+// clock. The engine itself never calls this.
+using ClockSource = std::uint32_t (*)();
+void setClockSource(ClockSource source);
 
 void initTimeControl();
 void setTimeLeft(int n);

@@ -4,6 +4,7 @@
 // same slots of the engine's half as entries of depth 0.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
 #include "board/types.h"
@@ -51,9 +52,13 @@ void initZobristWithSeed(int seed);
 PositionHash random63();
 
 inline PositionHash pieceKey(Side side, PieceKind kind, Square square) {
+    assert(kind >= Pawn && kind <= King && square >= 0 && square < SquareCount);
     return pieceKeys[side != 0 ? 1 : 0][kind - 1][square];
 }
-inline PositionHash enPassantKey(Square square) { return enPassantKeys[square]; }
+inline PositionHash enPassantKey(Square square) {
+    assert(square >= 0 && square < SquareCount);
+    return enPassantKeys[square];
+}
 
 // The hash of the Board computed from scratch, with its en passant square.
 PositionHash boardHash();

@@ -4,6 +4,7 @@
 #include "movegen/movegen.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "board/board.h"
@@ -43,6 +44,7 @@ struct Generation {
 };
 
 inline void record(Generation& gen, Square from, Square to, int special) {
+    assert(gen.n < GenCapacity);
     genFrom[gen.n] = from;
     genTo[gen.n] = to;
     genSpecial[gen.n] = special;
@@ -124,6 +126,9 @@ bool attackedFrom(Square square, Side attacker) {
 
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
                       Square firstToSquare) {
+    assert(depth >= 0 && depth < DepthSlots);
+    assert(enPassant < SquareCount);
+    assert(firstFromSquare == NoSquare || (isOnBoard(firstFromSquare) && isOnBoard(firstToSquare)));
     kingCaptured = 0;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     Generation gen{0, firstFromSquare, firstToSquare};
@@ -141,6 +146,7 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
     });
 
     const int n = gen.n < MoveListMostMoves ? gen.n : MoveListMostMoves;
+    assert(n < MaxMoves);
     std::int32_t* const outFrom = listFrom[depth];
     std::int32_t* const outTo = listTo[depth];
     if (depth < FirstDepthWithOrdering) {

@@ -5,6 +5,7 @@
 // one back, so moves of equal count arrive already in order and never move.
 #include "movegen/ordering.h"
 
+#include <cassert>
 #include <limits>
 
 namespace osprey {
@@ -18,6 +19,7 @@ constexpr std::int32_t FirstMoveKey = std::numeric_limits<std::int32_t>::max();
 constexpr int HistoryIncrementValue = 1;
 constexpr int IndexBits = 32;
 constexpr std::uint64_t IndexMask = 0xffffffffULL;
+constexpr std::int32_t HistoryCountMax = std::numeric_limits<std::int32_t>::max();
 
 std::int64_t sortKey[MaxMoves + 1];  // a sentinel, then the keys
 std::int32_t order[MaxMoves];
@@ -41,11 +43,18 @@ void clearHistory() {
 }
 
 void addHistory(Square from, Square to, int depth) {
-    HistoryTable[from][to] += historyIncrement[depth];
+    assert(from >= 0 && from < SquareCount && to >= 0 && to < SquareCount);
+    assert(depth >= 0 && depth < HistoryIncrementSlots);
+    const std::int32_t increment = historyIncrement[depth];
+    assert(increment >= 0);
+    // A count that has reached the largest value stays there.
+    std::int32_t& count = HistoryTable[from][to];
+    count = count > HistoryCountMax - increment ? HistoryCountMax : count + increment;
 }
 
 const std::int32_t* orderMoves(const std::int32_t* fromSquares, const std::int32_t* toSquares,
                                int n, int firstMoveGiven) {
+    assert(n >= 0 && n <= MaxMoves);
     // keys[0] is a sentinel above every key, so the search for a slot needs
     // no bound test. A given first move has the highest key but one: it goes
     // in front without being sorted in (only a move of count FirstMoveKey and

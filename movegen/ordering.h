@@ -14,6 +14,8 @@ extern std::int32_t HistoryTable[SquareCount][SquareCount];
 extern std::int32_t historyIncrement[HistoryIncrementSlots];
 
 void clearHistory();
+// Adds the increment of depth to the pair's count; a count saturates at
+// INT32_MAX instead of overflowing.
 void addHistory(Square from, Square to, int depth);
 
 // Returns the order of the n moves as indices 0..n-1; the array stays valid

@@ -3,6 +3,8 @@
 // order of the entries is the order in which moves are generated.
 #pragma once
 
+#include <cassert>
+
 #include "board/types.h"
 
 namespace osprey {
@@ -32,12 +34,17 @@ int buildRay(int table, Square square, int slot, int fileDelta, int rowDelta);
 void buildMoveTables();
 
 inline std::int32_t stepperTarget(int table, Square square, int index) {
+    assert(table >= 0 && table < StepperTables && index >= 0 && index < StepperEntries);
+    assert(square >= 0 && square < SquareCount);
     return stepperMoves[table][square][index];
 }
 inline std::int32_t sliderTarget(int table, Square square, int ray, int index) {
+    assert(table >= 0 && table < SliderTables && ray >= 0 && ray < SliderRays);
+    assert(index >= 0 && index < RayEntries && square >= 0 && square < SquareCount);
     return sliderRays[table][square][ray][index];
 }
 inline std::int32_t pawnTarget(Side side, Square square, int index) {
+    assert(index >= 0 && index < PawnEntries && square >= 0 && square < SquareCount);
     return pawnMoves[side != 0 ? 1 : 0][square][index];
 }
 

@@ -1,5 +1,7 @@
 #include "search/alphabeta.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "search/options.h"
 #include "eval/eval.h"
@@ -148,7 +150,9 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     Square bestTo = NoSquare;
     int bound = boundUpper;
 
-    // Step 1. Enter the node.
+    // Step 1. Enter the node. The node writes slot depth + 1 below, so the
+    // deepest node has a slot above it.
+    assert(depth >= 1 && depth + 1 < DepthSlots);
     currentDepth = depth;
     hasLegalMove[depth] = 0;
     setFirstMove(NoSquare, NoSquare);
@@ -241,6 +245,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
 }
 
 void resetSearchFrame(int root) {
+    assert(root >= 0 && root < DepthSlots);
     for (int d = 0; d < DepthSlots; ++d) {
         nodeScore[d] = 0;
         firstFrom[d] = NoSquare;

@@ -1,5 +1,7 @@
 #include "search/driver.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "search/options.h"
 #include "hash/timecontrol.h"
@@ -32,7 +34,7 @@ bool playFromBook() {
     if (!setBookMove()) return false;
     // Input that asks for the move at once ends the pause (protocols only).
     const std::int64_t t0 = clockMs();
-    while (clockMs() < t0 + BookPauseMs && stopRequested == 0) checkSearchLimits();
+    while (msBetween(t0, clockMs()) < BookPauseMs && stopRequested == 0) checkSearchLimits();
     return true;
 }
 
@@ -88,6 +90,8 @@ void chooseEngineMove() {
         iterativeDeepening();
     }
     translateEnPassant();
+    // Every move the search made has been taken back.
+    assert(boardIsConsistent());
 }
 
 void iterativeDeepening() {

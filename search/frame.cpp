@@ -1,5 +1,7 @@
 #include "search/frame.h"
 
+#include <cassert>
+
 #include "movegen/movegen.h"
 
 namespace osprey {
@@ -15,11 +17,13 @@ int firstTo[DepthSlots];
 int hasLegalMove[DepthSlots];
 
 void setFirstMove(Square from, Square to) {
+    assert(currentDepth >= 0 && currentDepth < DepthSlots);
     firstFrom[currentDepth] = from;
     firstTo[currentDepth] = to;
 }
 
 void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
+    assert(currentDepth >= 0 && currentDepth < DepthSlots);
     generateMoveList(currentDepth, side, nodeEnPassant[currentDepth], firstFromSquare,
                      firstToSquare);
     moveCursor[currentDepth] = 0;

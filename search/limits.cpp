@@ -10,10 +10,6 @@ SearchLimits searchLimits;
 int stopRequested = 0;
 int pollCountdown = PollInterval;
 
-int elapsedBetween(std::int64_t since, std::int64_t now) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(since));
-}
-
 void clearSearchLimits() {
     searchLimits.active = 0;
     searchLimits.levelClockOff = 0;
@@ -28,7 +24,7 @@ void clearSearchLimits() {
 
 void pollSearchLimits() {
     pollCountdown = PollInterval;
-    if (searchLimits.hardMs > 0 && elapsedBetween(searchLimits.start, clockMs()) >= searchLimits.hardMs)
+    if (searchLimits.hardMs > 0 && msBetween(searchLimits.start, clockMs()) >= searchLimits.hardMs)
         stopRequested = 1;
     if (searchLimits.nodeBudget > 0 && nodeCount - searchLimits.startNodes >= searchLimits.nodeBudget)
         stopRequested = 1;

@@ -40,9 +40,6 @@ extern int pollCountdown;  // node entries until the next poll
 // once and the root answers AbandonedScore.
 extern int stopRequested;
 
-// Milliseconds from clock reading since to clock reading now, across the
-// clock's wrap.
-int elapsedBetween(std::int64_t since, std::int64_t now);
 
 // Clears every limit (the console's state).
 void clearSearchLimits();

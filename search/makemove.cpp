@@ -1,5 +1,7 @@
 #include "search/makemove.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
@@ -32,16 +34,36 @@ PositionHash hashAfterMove(int d, Square from, Square to, int special) {
 
 }  // namespace
 
-int currentFrom() { return listFrom[currentDepth][moveCursor[currentDepth]]; }
-int currentTo() { return listTo[currentDepth][moveCursor[currentDepth]]; }
-int currentSpecial() { return listSpecial[currentDepth][moveCursor[currentDepth]]; }
+namespace {
+
+// The slot and cursor that a move of the current depth indexes by.
+[[maybe_unused]] bool cursorInRange(int d) {
+    return d >= 1 && d < DepthSlots && moveCursor[d] >= 0 && moveCursor[d] < MaxMoves;
+}
+
+}  // namespace
+
+int currentFrom() {
+    assert(cursorInRange(currentDepth));
+    return listFrom[currentDepth][moveCursor[currentDepth]];
+}
+int currentTo() {
+    assert(cursorInRange(currentDepth));
+    return listTo[currentDepth][moveCursor[currentDepth]];
+}
+int currentSpecial() {
+    assert(cursorInRange(currentDepth));
+    return listSpecial[currentDepth][moveCursor[currentDepth]];
+}
 
 int makeMove() {
     const int d = currentDepth;
+    assert(cursorInRange(d));
     const int cursor = moveCursor[d];
     const Square from = listFrom[d][cursor];
     if (from == ListEnd) return 0;
     const Square to = listTo[d][cursor];
+    assert(isOnBoard(from) && isOnBoard(to) && kindAt(from) != Empty);
     const int special = listSpecial[d][cursor];
     ++nodeCount;
 
@@ -84,11 +106,14 @@ int makeMove() {
         sides[to] = NoSide;
         kinds[to] = Empty;
     }
+    assert(squareIsConsistent(from) && squareIsConsistent(to));
+    assert(special >= 0 || squareIsConsistent(-special));
     return 1;
 }
 
 void unmakeMove() {
     const int d = currentDepth;
+    assert(cursorInRange(d));
     const int cursor = moveCursor[d]++;
     if (d <= LastPly) return;
     const Square from = listFrom[d][cursor];
@@ -114,10 +139,13 @@ void unmakeMove() {
         kinds[to] = capturedKind[d];
     }
     if (special == SpecialPromotion) kinds[from] = Pawn;
+    assert(squareIsConsistent(from) && squareIsConsistent(to));
+    assert(special >= 0 || squareIsConsistent(-special));
 }
 
 void makeNullMove(int target) {
     const int d = currentDepth;
+    assert(d >= 0 && d < DepthSlots && target >= 0 && target < DepthSlots);
     ++nodeCount;
     ++nullMoveCount;
     nodeScore[target] = -nodeScore[d];

@@ -61,10 +61,10 @@ bool searchWithLimits(const SearchRequest& request) {
         if (r == AbandonedScore || stopRequested != 0) break;
         finishedDepth = depth;
         lastAlpha = r;
-        const int ms = elapsedBetween(start, clockMs());
+        const int ms = static_cast<int>(msBetween(start, clockMs()));
         if (iterationHook != nullptr) iterationHook(IterationReport{depth, r, nodeCount - startNodes, ms});
         if (searchLimits.softMs > 0 &&
-            elapsedBetween(searchLimits.start, clockMs()) >= searchLimits.softMs / SoftAimDivisor)
+            msBetween(searchLimits.start, clockMs()) >= searchLimits.softMs / SoftAimDivisor)
             break;
     }
     rootDepth = finishedDepth;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "board/types.h"
 #include "search/options.h"
 #include "hash/timecontrol.h"
+#include "support/fed_clock.h"
 
 namespace osprey {
 namespace {
@@ -164,6 +166,98 @@ TEST_F(TimeControlTest, ZeroMillisecondIterationsAreHandledWithoutDividingByZero
     setClocks(200, 200, 200);
     EXPECT_EQ(continueDeepening(8, 8), 0);
 }
+
+
+// Across either wrap of the 32-bit count the time control must answer as it
+// does anywhere else. Each case starts the search clock a little before a
+// wrap (or far from both) and then feeds readings by hand; the expected
+// answers are worked out from the budgets, not from a reading of the clock.
+struct ClockStart {
+    const char* name;
+    std::uint32_t count;
+};
+constexpr ClockStart ClockStarts[] = {
+    {"far from a wrap", 1000000u},
+    {"just before the sign flip", testsupport::SignFlipCount - 1},
+    {"before the sign flip", testsupport::SignFlipCount - 100},
+    {"long before the sign flip", testsupport::SignFlipCount - 2999},
+    {"just before the wrap to zero", testsupport::WrapToZeroCount - 1},
+    {"before the wrap to zero", testsupport::WrapToZeroCount - 100},
+    {"long before the wrap to zero", testsupport::WrapToZeroCount - 2999},
+};
+
+class ClockWrapTest : public ::testing::TestWithParam<ClockStart> {
+protected:
+    void SetUp() override { initTimeControl(); }
+    void TearDown() override { testsupport::restoreWallClock(); }
+
+    // The search clock started at the case's count; the clock now stands
+    // elapsed ms later.
+    void startAndAdvance(int level, std::uint32_t elapsed) const {
+        testsupport::feedClock(GetParam().count, 0);
+        startSearchClock(level);
+        testsupport::feedClock(GetParam().count + elapsed, 0);
+    }
+    // Iterations started firstAt and secondAt ms after the search, and the
+    // clock now stands nowAt ms after it.
+    void iterations(std::uint32_t firstAt, std::uint32_t secondAt, std::uint32_t nowAt) const {
+        const std::uint32_t start = GetParam().count;
+        testsupport::feedClock(start, 0);
+        startSearchClock(8);
+        testsupport::feedClock(start + firstAt, 0);
+        markIterationStart();
+        testsupport::feedClock(start + secondAt, 0);
+        markIterationStart();
+        testsupport::feedClock(start + nowAt, 0);
+    }
+};
+
+TEST_P(ClockWrapTest, TimeTakenCountsTheMillisecondsSinceTheStart) {
+    for (const std::uint32_t elapsed : {0u, 1u, 99u, 100u, 101u, 2999u, 3000u, 60000u}) {
+        startAndAdvance(MinLevel, elapsed);
+        EXPECT_EQ(timeTaken(), static_cast<int>(elapsed)) << elapsed;
+    }
+}
+
+TEST_P(ClockWrapTest, TimeIsUpOnceFourFifthsOfTheBudgetHavePassed) {
+    for (int level = MinLevel; level <= MaxLevel; ++level) {
+        const int depth = levelMinDepth[level] + 1;
+        const std::uint32_t limit = static_cast<std::uint32_t>(levelTime[level]) * 4 / 5;
+        startAndAdvance(level, 0);
+        EXPECT_EQ(timeIsUp(level, depth), 0) << level;
+        startAndAdvance(level, limit);
+        EXPECT_EQ(timeIsUp(level, depth), 0) << level;
+        startAndAdvance(level, limit + 1);
+        EXPECT_EQ(timeIsUp(level, depth), 1) << level;
+        startAndAdvance(level, static_cast<std::uint32_t>(levelTime[level]) + 5000);
+        EXPECT_EQ(timeIsUp(level, depth), 1) << level;
+    }
+}
+
+TEST_P(ClockWrapTest, DeepeningPredictsTheNextIterationAcrossTheWrap) {
+    // Level 8, 30000 ms: 1000 ms then 2000 ms predict 4000 ms, which fits.
+    iterations(0, 1000, 3000);
+    EXPECT_EQ(continueDeepening(8, 8), 1);
+    // 1000 ms then 10000 ms predict 100000 ms, which does not.
+    iterations(0, 1000, 11000);
+    EXPECT_EQ(continueDeepening(8, 8), 0);
+    // The budget is spent: even a quick iteration does not follow.
+    iterations(30000, 30500, 31000);
+    EXPECT_EQ(continueDeepening(8, 8), 0);
+    // Two quick iterations right after the start: deepening goes on.
+    iterations(0, 0, 0);
+    EXPECT_EQ(continueDeepening(7, 8), 1);
+}
+
+std::string startName(const ::testing::TestParamInfo<ClockStart>& param) {
+    std::string name;
+    for (const char* c = param.param.name; *c != '\0'; ++c) {
+        if (*c != ' ') name += *c;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ClockWrapTest, ::testing::ValuesIn(ClockStarts), startName);
 
 }  // namespace
 }  // namespace osprey

@@ -100,6 +100,24 @@ TEST_F(OrderingTest, HistoryAddsOnePerUpdateWhateverTheDepth) {
     EXPECT_EQ(HistoryTable[12][27], 0);
 }
 
+TEST_F(OrderingTest, HistoryCountSaturatesAtTheLargestValue) {
+    constexpr std::int32_t Largest = 2147483647;
+    struct Case {
+        std::int32_t count;
+        std::int32_t increment;
+        std::int32_t after;
+    };
+    const Case cases[] = {{Largest - 2, 1, Largest - 1}, {Largest - 1, 1, Largest}, {Largest, 1, Largest},
+                          {Largest - 5, 10, Largest},    {Largest, 0, Largest},     {Largest - 3, 3, Largest}};
+    for (const Case& c : cases) {
+        HistoryTable[3][4] = c.count;
+        historyIncrement[7] = c.increment;
+        addHistory(3, 4, 7);
+        EXPECT_EQ(HistoryTable[3][4], c.after) << c.count << " + " << c.increment;
+    }
+    EXPECT_EQ(HistoryTable[4][3], 0);
+}
+
 TEST_F(OrderingTest, ClearHistoryResetsEveryCounterAndIncrement) {
     for (auto& row : HistoryTable) {
         for (std::int32_t& count : row) count = 7;

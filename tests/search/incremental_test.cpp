@@ -247,10 +247,12 @@ void walk(std::mt19937* rng, WalkStats* stats) {
             const Square to = currentTo();
             const int special = currentSpecial();
             if (makeMove() == 0) break;
+            EXPECT_TRUE(boardIsConsistent()) << "after " << from << "-" << to;
             checkChild(d, side, before[d], parent, from, to, special, stats);
             if (inCheck(side) == 0) legal[legalCount++] = index;
             EXPECT_EQ(currentDepth, d);
             unmakeMove();
+            EXPECT_TRUE(boardIsConsistent()) << "take-back of " << from << "-" << to;
             EXPECT_TRUE(sameSquares(board, before[d])) << "take-back of " << from << "-" << to
                                                        << " special " << special;
             if (::testing::Test::HasFailure()) return;
@@ -258,6 +260,7 @@ void walk(std::mt19937* rng, WalkStats* stats) {
         if (legalCount == 0) break;  // mate or stalemate ends the line here
         moveCursor[d] = legal[(*rng)() % static_cast<unsigned>(legalCount)];
         ASSERT_EQ(makeMove(), 1);
+        ASSERT_TRUE(boardIsConsistent()) << "after the chosen move at depth " << d;
         ++stats->chosenPlies;
         side = otherSide(side);
     }

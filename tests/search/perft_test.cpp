@@ -17,8 +17,12 @@
 #include "common/fen.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
+#include "movegen/movegen.h"
 #include "movegen/tables.h"
 #include "perft/perft.h"
+#include "search/alphabeta.h"
+#include "search/frame.h"
+#include "search/makemove.h"
 
 namespace osprey {
 namespace {
@@ -58,6 +62,7 @@ TEST_P(PerftCount, MatchesPublishedCount) {
     EXPECT_EQ(perft(side, c.depth), c.leaves) << c.fen << " depth " << c.depth;
     EXPECT_EQ(std::memcmp(before.pieceKind, board.pieceKind, sizeof board.pieceKind), 0);
     EXPECT_EQ(std::memcmp(before.pieceSide, board.pieceSide, sizeof board.pieceSide), 0);
+    EXPECT_TRUE(boardIsConsistent());
 }
 
 const PerftCase perftCases[] = {
@@ -84,6 +89,41 @@ std::string caseName(const ::testing::TestParamInfo<PerftCase>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PerftCount, ::testing::ValuesIn(perftCases), caseName);
+
+// A perft of its own over the engine's make and unmake that checks the
+// Board's consistency after every move made and every move taken back; its
+// counts must still be the published ones. Slot 1 is the in-check scratch.
+std::uint64_t checkedLeaves(Side side, int slot, int* inconsistencies) {
+    currentDepth = slot;
+    generateMoves(side, NoSquare, NoSquare);
+    std::uint64_t leaves = 0;
+    while (makeMove() != 0) {
+        if (!boardIsConsistent()) ++*inconsistencies;
+        if (inCheck(side) == 0) leaves += slot == 2 ? 1 : checkedLeaves(otherSide(side), slot - 1, inconsistencies);
+        currentDepth = slot;
+        unmakeMove();
+        if (!boardIsConsistent()) ++*inconsistencies;
+    }
+    return leaves;
+}
+
+class PerftConsistency : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setUpEngineTables(); }
+};
+
+TEST_F(PerftConsistency, EveryMoveMadeAndTakenBackLeavesAConsistentBoard) {
+    for (const PerftCase& c : perftCases) {
+        if (c.depth > 4) continue;
+        Side side = 0;
+        ASSERT_TRUE(loadFen(c.fen, &side)) << c.fen;
+        ASSERT_TRUE(boardIsConsistent()) << c.name;
+        resetSearchFrame(c.depth + 1);
+        int inconsistencies = 0;
+        EXPECT_EQ(checkedLeaves(side, c.depth + 1, &inconsistencies), c.leaves) << c.name;
+        EXPECT_EQ(inconsistencies, 0) << c.name;
+    }
+}
 
 class PerftMirror : public ::testing::Test {
 protected:

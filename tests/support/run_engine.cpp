@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 namespace osprey::testsupport {
 
@@ -87,6 +88,11 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     if (in.read < 0 || out.read < 0 || err.read < 0) return result;
 
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    // The environment is put together before the fork: the child only execs.
+    std::vector<char*> envp;
+    for (const std::string& entry : options.environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
@@ -95,7 +101,7 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
         dup2(in.read, STDIN_FILENO);
         dup2(out.write, STDOUT_FILENO);
         dup2(err.write, STDERR_FILENO);
-        execv(path.c_str(), argv);
+        execve(path.c_str(), argv, envp.data());
         _exit(ExecFailedStatus);
     }
     closeEnd(in.read);

@@ -37,6 +37,9 @@ struct RunOptions {
     std::size_t inputAfterSignal = std::string::npos;
     // Holds in the order of their inputFrom, released one after the other.
     std::vector<Hold> holds;
+    // "NAME=value" entries set in the program's environment on top of the
+    // test's own.
+    std::vector<std::string> environment;
 };
 
 RunResult runProgram(const std::string& path, const std::string& input, RunOptions options = {});

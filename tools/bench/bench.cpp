@@ -1,7 +1,8 @@
 // bench: one fixed-depth search on each of a fixed list of positions, with
-// keys from a fixed seed and the table and history cleared before each. The
-// total node count is the search's signature: it changes only when the
-// search's behaviour changes.
+// keys from a fixed seed and the table and history cleared before each, then
+// the search driver at the same fixed depth, with MTD(f) off and on, on every
+// third position. The total node count is the search's signature: it changes
+// only when the search's behaviour changes.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "hash/zobrist.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
+#include "hash/timecontrol.h"
 #include "search/alphabeta.h"
+#include "search/driver.h"
 #include "search/frame.h"
 #include "search/makemove.h"
 
@@ -77,6 +80,48 @@ void printMove(Square from, Square to, bool mirrored) {
     std::fputs(text, stdout);
 }
 
+// The search driver as the engine calls it, at a fixed depth (iterative
+// deepening off, so no clock is read) with the book off, MTD(f) off and then
+// on, on every DriverStride-th position. Returns the nodes it searched and
+// the searches' time.
+constexpr int DriverStride = 3;
+
+struct SearchTotals {
+    std::uint64_t nodes;
+    std::chrono::steady_clock::duration elapsed;
+};
+
+SearchTotals driverSearches(int depth) {
+    SearchTotals totals{0, {}};
+    int index = 0;
+    for (const char* fen : BenchPositions) {
+        ++index;
+        if ((index - 1) % DriverStride != 0) continue;
+        for (const int mtdf : {0, 1}) {
+            if (!loadFenForEngine(fen)) return totals;
+            clearTranspositionTable();
+            clearHistory();
+            initTimeControl();
+            iterativeDeepeningEnabled = 0;
+            bookEnabled = 0;
+            nullMoveEnabled = 1;
+            mtdfEnabled = mtdf;
+            mtdfGuess = 0;
+            searchDepth = depth;
+            setEngineMove(NoSquare, NoSquare);
+            nodeCount = 0;
+            const auto start = std::chrono::steady_clock::now();
+            chooseEngineMove();
+            totals.elapsed += std::chrono::steady_clock::now() - start;
+            totals.nodes += nodeCount;
+            std::printf("%2d driver mtdf=%s ", index, mtdf == 1 ? "on " : "off");
+            printMove(engineMoveFrom(), engineMoveTo(), whiteToMove(fen));
+            std::printf(" %llu\n", static_cast<unsigned long long>(nodeCount));
+        }
+    }
+    return totals;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +162,9 @@ int main(int argc, char** argv) {
         printMove(engineMoveFrom(), engineMoveTo(), whiteToMove(fen));
         std::printf(" %llu\n", static_cast<unsigned long long>(nodeCount));
     }
+    const SearchTotals driver = driverSearches(depth);
+    totalNodes += driver.nodes;
+    elapsed += driver.elapsed;
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     const unsigned long long nps = ms > 0 ? totalNodes * 1000ULL / static_cast<unsigned long long>(ms) : totalNodes;
     std::printf("%llu nodes %lld ms %llu nps\n", static_cast<unsigned long long>(totalNodes), ms, nps);
