@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board.h"
 #include "common/fen.h"
@@ -126,11 +127,15 @@ SearchTotals driverSearches(int depth) {
 
 int main(int argc, char** argv) {
     int depth = DefaultDepth;
-    if (argc > 2 || (argc == 2 && (std::atoi(argv[1]) < 1 || std::atoi(argv[1]) > MaxSearchDepth))) {
-        std::fprintf(stderr, "usage: bench [depth 1..%d]\n", MaxSearchDepth);
+    // "positions" leaves out the driver's searches: the bench as it was before
+    // they were added, for comparisons with older builds.
+    const bool positionsOnly = argc == 3 && std::strcmp(argv[2], "positions") == 0;
+    if (argc > 3 || (argc == 3 && !positionsOnly) ||
+        (argc >= 2 && (std::atoi(argv[1]) < 1 || std::atoi(argv[1]) > MaxSearchDepth))) {
+        std::fprintf(stderr, "usage: bench [depth 1..%d [positions]]\n", MaxSearchDepth);
         return 2;
     }
-    if (argc == 2) depth = std::atoi(argv[1]);
+    if (argc >= 2) depth = std::atoi(argv[1]);
 
     initZobristWithSeed(BenchSeed);
     buildMoveTables();
@@ -162,9 +167,11 @@ int main(int argc, char** argv) {
         printMove(engineMoveFrom(), engineMoveTo(), whiteToMove(fen));
         std::printf(" %llu\n", static_cast<unsigned long long>(nodeCount));
     }
-    const SearchTotals driver = driverSearches(depth);
-    totalNodes += driver.nodes;
-    elapsed += driver.elapsed;
+    if (!positionsOnly) {
+        const SearchTotals driver = driverSearches(depth);
+        totalNodes += driver.nodes;
+        elapsed += driver.elapsed;
+    }
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     const unsigned long long nps = ms > 0 ? totalNodes * 1000ULL / static_cast<unsigned long long>(ms) : totalNodes;
     std::printf("%llu nodes %lld ms %llu nps\n", static_cast<unsigned long long>(totalNodes), ms, nps);

@@ -7,11 +7,12 @@
 # each side's time and the speed ratio (base time / working-tree time);
 # exits 1 on any difference.
 #
-# usage: tools/compare/compare.sh [BASE]   (default issue12-base)
+# usage: tools/compare/compare.sh [BASE]   (default 09cc749, the engine
+# before its speed work)
 set -euo pipefail
 
 ROOT=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-BASE=${1:-issue12-base}
+BASE=${1:-09cc749}
 BASE_COMMIT=$(git -C "$ROOT" rev-parse --verify "$BASE^{commit}")
 WORK="$ROOT/build/compare-base"      # base sources, base build, shim, outputs
 BASE_SRC="$WORK/src"
@@ -65,7 +66,9 @@ run_side() {
   local name=$1 bin=$2 out="$WORK/$1" start wall i
   mkdir -p "$out"
   start=$(now_ms)
-  "$bin/bench" >"$out/bench.txt"
+  # The bench's positions alone: later benches also run the search driver,
+  # which older ones do not.
+  "$bin/bench" 7 positions >"$out/bench.txt" 2>/dev/null || "$bin/bench" >"$out/bench.txt"
   i=0
   for session in "${SESSIONS[@]}"; do
     i=$((i + 1))
