@@ -58,6 +58,8 @@ inline void record(Generation& gen, Square from, Square to, int special) {
     }
 }
 
+}  // namespace
+
 // Bit s set when square s holds a king of either side. The comparisons run
 // over the whole board at once (the compiler vectorises them); a
 // multiplication then gathers each group of eight 0/1 bytes into eight bits.
@@ -81,6 +83,8 @@ std::uint64_t kingSquares() {
     }
     return kings;
 }
+
+namespace {
 
 // True when a piece of attacker would, in a generation of attacker's moves,
 // list a move onto square.
@@ -167,7 +171,10 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
     outFrom[n] = ListEnd;
 }
 
-int inCheck(Side side) {
+int inCheck(Side side) { return inCheckWithKings(side, kingSquares()); }
+
+int inCheckWithKings(Side side, std::uint64_t kings) {
+    assert(kings == kingSquares());
     // The answer a generation of the other side's moves would give (a move of
     // it lands on a king of side), found by looking outward from each king:
     // stepper and slider tables are symmetric, and a pawn of the other side
@@ -176,7 +183,7 @@ int inCheck(Side side) {
     // ever takes a king.
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     const Side attacker = otherSide(sideCode);
-    for (std::uint64_t kings = kingSquares(); kings != 0; kings &= kings - 1) {
+    for (; kings != 0; kings &= kings - 1) {
         const Square king = std::countr_zero(kings);
         if (sideAt(king) == sideCode && attackedFrom(king, attacker)) return 1;
     }

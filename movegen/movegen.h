@@ -27,4 +27,9 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
 // of depth 1 as scratch.
 int inCheck(Side side);
 
+// Bit s set when square s holds a king of either side.
+std::uint64_t kingSquares();
+// inCheck with the kings' squares given (kings must equal kingSquares()).
+int inCheckWithKings(Side side, std::uint64_t kings);
+
 }  // namespace osprey

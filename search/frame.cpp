@@ -15,6 +15,7 @@ int moveCursor[DepthSlots];
 int firstFrom[DepthSlots];
 int firstTo[DepthSlots];
 int hasLegalMove[DepthSlots];
+std::uint64_t nodeKings[DepthSlots];
 
 void setFirstMove(Square from, Square to) {
     assert(currentDepth >= 0 && currentDepth < DepthSlots);

@@ -17,6 +17,7 @@ extern int moveCursor[DepthSlots];
 extern int firstFrom[DepthSlots];             // move to try first, -1 for none
 extern int firstTo[DepthSlots];
 extern int hasLegalMove[DepthSlots];
+extern std::uint64_t nodeKings[DepthSlots];   // the kings' squares, as kingSquares()
 
 // The first move of currentDepth.
 void setFirstMove(Square from, Square to);

@@ -94,6 +94,14 @@ int makeMove() {
     // its landing square; everything else leaves none.
     nodeEnPassant[d - 1] = special > SpecialPromotion || special < 0 ? special : NoSquare;
 
+    // A king leaves from and lands on to; a captured king leaves to.
+    std::uint64_t kings = nodeKings[d];
+    if (kind == King || capturedKind[d] == King) {
+        kings &= ~(std::uint64_t{1} << from) & ~(std::uint64_t{1} << to);
+        if (moved == King) kings |= std::uint64_t{1} << to;
+    }
+    nodeKings[d - 1] = kings;
+
     sides[to] = sides[from];
     kinds[to] = moved;
     sides[from] = NoSide;
@@ -153,6 +161,7 @@ void makeNullMove(int target) {
     PositionHash hash = nodeHash[d];
     if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
     nodeHash[target] = hash;
+    nodeKings[target] = nodeKings[d];
 }
 
 }  // namespace osprey
