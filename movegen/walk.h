@@ -45,30 +45,36 @@ inline bool walkSlider(Square from, Side sideCode, int table, Visit& visit) {
     return false;
 }
 
+// The pawn list unrolled: entries 0 and 1 are the captures (OffBoard where
+// the board ends), then up to two advances and the end marker. A square equal
+// to enPassant, whichever entry names it, is an en passant capture.
 template <class Visit>
 inline bool walkPawn(Square from, Side sideCode, Square enPassant, Visit& visit) {
-    for (int i = 0;; ++i) {
-        const Square to = pawnTarget(sideCode, from, i);
-        if (to == ListEnd) return false;
+    const std::int32_t* const list = &pawnMoves[sideCode][from][0];
+    // An en passant capture takes the pawn beside the landing square, one
+    // row back from the capturer's point of view.
+    const int capturedPawnStep = sideCode == HumanSide ? RowStep : -RowStep;
+    for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+        const Square to = list[i];
         if (to == OffBoard) continue;
-        const bool isAdvance = i >= FirstPawnAdvanceEntry;
         const Side occupant = sideAt(to);
-        if (occupant == sideCode) {
-            if (isAdvance) return false;
-            continue;
-        }
+        if (occupant == sideCode) continue;
         if (to == enPassant) {
-            // An en passant capture takes the pawn beside the landing square,
-            // one row back from the capturer's point of view.
-            const Square capturedPawn = sideCode == HumanSide ? to + RowStep : to - RowStep;
-            if (visit(from, capturedPawn, -to)) return true;
+            if (visit(from, to + capturedPawnStep, -to)) return true;
+        } else if (occupant != NoSide) {
+            if (visit(from, to, isLastRow(to) ? SpecialPromotion : SpecialNone)) return true;
+        }
+    }
+    for (int i = FirstPawnAdvanceEntry; i < PawnEntries; ++i) {
+        const Square to = list[i];
+        if (to == ListEnd) return false;
+        const Side occupant = sideAt(to);
+        if (occupant == sideCode) return false;
+        if (to == enPassant) {
+            if (visit(from, to + capturedPawnStep, -to)) return true;
             continue;
         }
-        if (occupant == NoSide) {
-            if (!isAdvance) continue;
-        } else if (isAdvance) {
-            return false;
-        }
+        if (occupant != NoSide) return false;
         int special = SpecialNone;
         if (isLastRow(to)) {
             special = SpecialPromotion;
@@ -77,6 +83,7 @@ inline bool walkPawn(Square from, Side sideCode, Square enPassant, Visit& visit)
         }
         if (visit(from, to, special)) return true;
     }
+    return false;
 }
 
 // Every pseudo-legal move of sideCode (0 or 1), a pawn landing on enPassant
