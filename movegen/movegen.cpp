@@ -130,6 +130,12 @@ bool attackedFrom(Square square, Side attacker) {
 
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
                       Square firstToSquare) {
+    generateMoveListOf(depth, side, enPassant, firstFromSquare, firstToSquare,
+                       sideSquares(side != 0 ? EngineSide : HumanSide));
+}
+
+void generateMoveListOf(int depth, Side side, Square enPassant, Square firstFromSquare,
+                        Square firstToSquare, std::uint64_t own) {
     assert(depth >= 0 && depth < DepthSlots);
     assert(enPassant < SquareCount);
     assert(firstFromSquare == NoSquare || (isOnBoard(firstFromSquare) && isOnBoard(firstToSquare)));
@@ -144,7 +150,7 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
         gen.n = 1;
     }
 
-    walkMoves(sideCode, enPassant, [&gen](Square from, Square to, int special) {
+    walkMoves(sideCode, enPassant, own, [&gen](Square from, Square to, int special) {
         record(gen, from, to, special);
         return false;
     });

@@ -4,6 +4,9 @@
 // moves in the same order because both take them from here.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "board/board.h"
 #include "movegen/tables.h"
 
@@ -86,13 +89,24 @@ inline bool walkPawn(Square from, Side sideCode, Square enPassant, Visit& visit)
     return false;
 }
 
+// Bit s set when square s holds a piece of side.
+inline std::uint64_t sideSquares(Side side) {
+    std::uint64_t squares = 0;
+    for (Square s = 0; s < SquareCount; ++s) {
+        if (sideAt(s) == side) squares |= std::uint64_t{1} << s;
+    }
+    return squares;
+}
+
 // Every pseudo-legal move of sideCode (0 or 1), a pawn landing on enPassant
-// (any negative value: none) capturing en passant, square by square upward.
+// (any negative value: none) capturing en passant, square by square upward;
+// own holds the squares of sideCode's pieces (sideSquares(sideCode)).
 // Returns true when a visit stopped the walk.
 template <class Visit>
-inline bool walkMoves(Side sideCode, Square enPassant, Visit&& visit) {
-    for (Square from = 0; from < SquareCount; ++from) {
-        if (sideAt(from) != sideCode) continue;
+inline bool walkMoves(Side sideCode, Square enPassant, std::uint64_t own, Visit&& visit) {
+    assert(own == sideSquares(sideCode));
+    for (; own != 0; own &= own - 1) {
+        const Square from = std::countr_zero(own);
         bool stopped;
         switch (moveClassAt(from)) {
             case MoveClassStepper:

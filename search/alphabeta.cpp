@@ -116,7 +116,7 @@ int searchLastPly(Side side, int alpha, int beta) {
         return false;
     };
     if (firstFromSquare == NoSquare || !tryMove(firstFromSquare, firstToSquare)) {
-        walkMoves(sideCode, nodeEnPassant[depth], [&](Square from, Square to, int) {
+        walkMoves(sideCode, nodeEnPassant[depth], nodeSides[depth][sideCode], [&](Square from, Square to, int) {
             if (from == firstFromSquare && to == firstToSquare) return false;
             return tryMove(from, to);
         });
@@ -139,7 +139,7 @@ int searchLastPly(Side side, int alpha, int beta) {
     }
 
     // No move at all: mate or stalemate, as in step 7.
-    generateMoves(otherSide(side), NoSquare, NoSquare);
+    generateNodeMoves(otherSide(side), NoSquare, NoSquare);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return -kingCaptureScore(depth);
@@ -186,7 +186,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     if (depth == 1 && depth < rootDepth) return searchLastPly(side, alpha, beta);
 
     // Step 4. Generate; a move onto the enemy king means the last move was illegal.
-    generateMoves(side, firstFrom[depth], firstTo[depth]);
+    generateNodeMoves(side, firstFrom[depth], firstTo[depth]);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return kingCaptureScore(depth);
@@ -241,7 +241,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     }
 
     // Step 7. No move led to a legal position: mate or stalemate.
-    generateMoves(other, NoSquare, NoSquare);
+    generateNodeMoves(other, NoSquare, NoSquare);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return -kingCaptureScore(depth);
@@ -258,9 +258,13 @@ void resetSearchFrame(int root) {
         nodeHash[d] = 0;
         nodeEnPassant[d] = NoSquare;
         nodeKings[d] = 0;
+        nodeSides[d][HumanSide] = 0;
+        nodeSides[d][EngineSide] = 0;
     }
     nodeEnPassant[root] = enPassantSquare();
     nodeKings[root] = kingSquares();
+    nodeSides[root][HumanSide] = sideSquares(HumanSide);
+    nodeSides[root][EngineSide] = sideSquares(EngineSide);
     if (enPassantSquare() > NoSquare) nodeHash[root] ^= enPassantKey(enPassantSquare());
     for (Square s = 0; s < SquareCount; ++s) {
         const Side side = sideAt(s);
