@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/square.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 
@@ -177,10 +178,48 @@ void generateMoveListOf(int depth, Side side, Square enPassant, Square firstFrom
     outFrom[n] = ListEnd;
 }
 
-int inCheck(Side side) { return inCheckWithKings(side, kingSquares()); }
-
-int inCheckWithKings(Side side, std::uint64_t kings) {
+int inCheckWithSquares(Side side, std::uint64_t kings, const std::uint64_t (&sides)[2]) {
     assert(kings == kingSquares());
+    assert(sides[HumanSide] == sideSquares(HumanSide) && sides[EngineSide] == sideSquares(EngineSide));
+    // As inCheck below, with the walks along the tables replaced by bit sets:
+    // a stepper's squares holding the attacker's pieces, and the first
+    // occupied square of each ray (the lowest on a ray that climbs, the
+    // highest on one that falls).
+    const Side sideCode = side != 0 ? EngineSide : HumanSide;
+    const Side attacker = otherSide(sideCode);
+    const std::uint64_t theirs = sides[attacker];
+    const std::uint64_t occupied = sides[HumanSide] | sides[EngineSide];
+    const auto stepperAttacks = [theirs](int table, Square square, PieceKind kind) {
+        for (std::uint64_t m = stepperSquares[table][square] & theirs; m != 0; m &= m - 1) {
+            if (kindAt(std::countr_zero(m)) == kind) return true;
+        }
+        return false;
+    };
+    const auto sliderAttacks = [theirs, occupied](int table, Square square, PieceKind kind) {
+        for (int ray = 0;; ++ray) {
+            const Square first = sliderTarget(table, square, ray, 0);
+            if (first == ListEnd) return false;
+            const std::uint64_t blockers = raySquares[table][square][ray] & occupied;
+            if (blockers == 0) continue;
+            const Square s = first > square ? std::countr_zero(blockers) : LastSquare - std::countl_zero(blockers);
+            if (((theirs >> s) & 1) != 0 && (kindAt(s) == kind || kindAt(s) == Queen)) return true;
+        }
+    };
+    for (; kings != 0; kings &= kings - 1) {
+        const Square king = std::countr_zero(kings);
+        if (sideAt(king) != sideCode) continue;
+        if (stepperAttacks(KnightTable, king, Knight) || stepperAttacks(KingTable, king, King) ||
+            sliderAttacks(RookTable, king, Rook) || sliderAttacks(BishopTable, king, Bishop))
+            return 1;
+        for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+            const Square s = pawnTarget(sideCode, king, i);
+            if (s != OffBoard && sideAt(s) == attacker && kindAt(s) == Pawn) return 1;
+        }
+    }
+    return 0;
+}
+
+int inCheck(Side side) {
     // The answer a generation of the other side's moves would give (a move of
     // it lands on a king of side), found by looking outward from each king:
     // stepper and slider tables are symmetric, and a pawn of the other side
@@ -189,7 +228,7 @@ int inCheckWithKings(Side side, std::uint64_t kings) {
     // ever takes a king.
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
     const Side attacker = otherSide(sideCode);
-    for (; kings != 0; kings &= kings - 1) {
+    for (std::uint64_t kings = kingSquares(); kings != 0; kings &= kings - 1) {
         const Square king = std::countr_zero(kings);
         if (sideAt(king) == sideCode && attackedFrom(king, attacker)) return 1;
     }

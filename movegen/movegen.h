@@ -32,7 +32,8 @@ int inCheck(Side side);
 
 // Bit s set when square s holds a king of either side.
 std::uint64_t kingSquares();
-// inCheck with the kings' squares given (kings must equal kingSquares()).
-int inCheckWithKings(Side side, std::uint64_t kings);
+// inCheck with the kings' squares and each side's squares given (kings equal
+// to kingSquares(), sides[s] to sideSquares(s)).
+int inCheckWithSquares(Side side, std::uint64_t kings, const std::uint64_t (&sides)[2]);
 
 }  // namespace osprey

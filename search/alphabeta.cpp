@@ -35,8 +35,8 @@ int countNonPawnPieces(Side side) {
     return count;
 }
 
-int nullMoveAllowedWithKings(Side side, std::uint64_t kings) {
-    if (inCheckWithKings(side, kings) == 1) return 0;
+int nullMoveAllowedAt(Side side, int depth) {
+    if (inCheckWithSquares(side, nodeKings[depth], nodeSides[depth]) == 1) return 0;
     return countNonPawnPieces(side) >= MinNonPawnPieces ? 1 : 0;
 }
 
@@ -51,8 +51,8 @@ void lastMoveAt(int depth, Square* from, Square* to) {
 // True when a generation of sideCode's moves would list a move onto a king:
 // one of the other side's kings is attacked, or an en passant capture would
 // take a king standing where the captured pawn should be.
-bool kingCapturable(Side sideCode, Square enPassant, std::uint64_t kings) {
-    if (inCheckWithKings(otherSide(sideCode), kings) == 1) return true;
+bool kingCapturable(Side sideCode, Square enPassant, int depth) {
+    if (inCheckWithSquares(otherSide(sideCode), nodeKings[depth], nodeSides[depth]) == 1) return true;
     if (enPassant < 0 || enPassant >= SquareCount || sideAt(enPassant) == sideCode) return false;
     const Square capturedPawn = sideCode == HumanSide ? enPassant + RowStep : enPassant - RowStep;
     if (!isOnBoard(capturedPawn) || kindAt(capturedPawn) != King) return false;
@@ -75,7 +75,7 @@ int searchLastPly(Side side, int alpha, int beta) {
     constexpr int depth = 1;
     constexpr int MoveListMostMoves = MaxMoves - 1;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
-    if (kingCapturable(sideCode, nodeEnPassant[depth], nodeKings[depth])) {
+    if (kingCapturable(sideCode, nodeEnPassant[depth], depth)) {
         kingCaptured = 0;
         return kingCaptureScore(depth);
     }
@@ -173,7 +173,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
 
     // Step 3. Null move: if even a pass keeps us at beta, prune.
     if (nullMoveEnabled == 1 && depth >= NullMoveMinDepth && depth < rootDepth && inNullMove == 0 &&
-        nullMoveAllowedWithKings(side, nodeKings[depth])) {
+        nullMoveAllowedAt(side, depth)) {
         makeNullMove(depth - NullMoveReduction);
         inNullMove = 1;
         const int v = -alphaBeta(other, depth - NullMoveReduction, -beta, -beta + 1);
@@ -277,7 +277,10 @@ void resetSearchFrame(int root) {
     inNullMove = 0;
 }
 
-int nullMoveAllowed(Side side) { return nullMoveAllowedWithKings(side, kingSquares()); }
+int nullMoveAllowed(Side side) {
+    if (inCheck(side) == 1) return 0;
+    return countNonPawnPieces(side) >= MinNonPawnPieces ? 1 : 0;
+}
 
 int lowMaterial() {
     return countNonPawnPieces(EngineSide) < MinNonPawnPieces ||
