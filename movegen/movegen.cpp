@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/square.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 
@@ -58,6 +59,8 @@ inline void record(Generation& gen, Square from, Square to, int special) {
     }
 }
 
+}  // namespace
+
 // Bit s set when square s holds a king of either side. The comparisons run
 // over the whole board at once (the compiler vectorises them); a
 // multiplication then gathers each group of eight 0/1 bytes into eight bits.
@@ -81,6 +84,8 @@ std::uint64_t kingSquares() {
     }
     return kings;
 }
+
+namespace {
 
 // True when a piece of attacker would, in a generation of attacker's moves,
 // list a move onto square.
@@ -126,6 +131,12 @@ bool attackedFrom(Square square, Side attacker) {
 
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
                       Square firstToSquare) {
+    generateMoveListOf(depth, side, enPassant, firstFromSquare, firstToSquare,
+                       sideSquares(side != 0 ? EngineSide : HumanSide));
+}
+
+void generateMoveListOf(int depth, Side side, Square enPassant, Square firstFromSquare,
+                        Square firstToSquare, std::uint64_t own) {
     assert(depth >= 0 && depth < DepthSlots);
     assert(enPassant < SquareCount);
     assert(firstFromSquare == NoSquare || (isOnBoard(firstFromSquare) && isOnBoard(firstToSquare)));
@@ -140,7 +151,7 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
         gen.n = 1;
     }
 
-    walkMoves(sideCode, enPassant, [&gen](Square from, Square to, int special) {
+    walkMoves(sideCode, enPassant, own, [&gen](Square from, Square to, int special) {
         record(gen, from, to, special);
         return false;
     });
@@ -165,6 +176,47 @@ void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSq
         }
     }
     outFrom[n] = ListEnd;
+}
+
+int inCheckWithSquares(Side side, std::uint64_t kings, const std::uint64_t (&sides)[2]) {
+    assert(kings == kingSquares());
+    assert(sides[HumanSide] == sideSquares(HumanSide) && sides[EngineSide] == sideSquares(EngineSide));
+    // As inCheck below, with the walks along the tables replaced by bit sets:
+    // a stepper's squares holding the attacker's pieces, and the first
+    // occupied square of each ray (the lowest on a ray that climbs, the
+    // highest on one that falls).
+    const Side sideCode = side != 0 ? EngineSide : HumanSide;
+    const Side attacker = otherSide(sideCode);
+    const std::uint64_t theirs = sides[attacker];
+    const std::uint64_t occupied = sides[HumanSide] | sides[EngineSide];
+    const auto stepperAttacks = [theirs](int table, Square square, PieceKind kind) {
+        for (std::uint64_t m = stepperSquares[table][square] & theirs; m != 0; m &= m - 1) {
+            if (kindAt(std::countr_zero(m)) == kind) return true;
+        }
+        return false;
+    };
+    const auto sliderAttacks = [theirs, occupied](int table, Square square, PieceKind kind) {
+        for (int ray = 0;; ++ray) {
+            const Square first = sliderTarget(table, square, ray, 0);
+            if (first == ListEnd) return false;
+            const std::uint64_t blockers = raySquares[table][square][ray] & occupied;
+            if (blockers == 0) continue;
+            const Square s = first > square ? std::countr_zero(blockers) : LastSquare - std::countl_zero(blockers);
+            if (((theirs >> s) & 1) != 0 && (kindAt(s) == kind || kindAt(s) == Queen)) return true;
+        }
+    };
+    for (; kings != 0; kings &= kings - 1) {
+        const Square king = std::countr_zero(kings);
+        if (sideAt(king) != sideCode) continue;
+        if (stepperAttacks(KnightTable, king, Knight) || stepperAttacks(KingTable, king, King) ||
+            sliderAttacks(RookTable, king, Rook) || sliderAttacks(BishopTable, king, Bishop))
+            return 1;
+        for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+            const Square s = pawnTarget(sideCode, king, i);
+            if (s != OffBoard && sideAt(s) == attacker && kindAt(s) == Pawn) return 1;
+        }
+    }
+    return 0;
 }
 
 int inCheck(Side side) {

@@ -22,9 +22,18 @@ extern std::int32_t kingCaptured;
 // capturing en passant, the given first move (-1, -1 for none) in front.
 void generateMoveList(int depth, Side side, Square enPassant, Square firstFromSquare,
                       Square firstToSquare);
+// The same with the squares of side's pieces given (own == sideSquares(side)).
+void generateMoveListOf(int depth, Side side, Square enPassant, Square firstFromSquare,
+                        Square firstToSquare, std::uint64_t own);
 
 // 1 when a piece of the other side attacks a king of side. Uses the MoveList
 // of depth 1 as scratch.
 int inCheck(Side side);
+
+// Bit s set when square s holds a king of either side.
+std::uint64_t kingSquares();
+// inCheck with the kings' squares and each side's squares given (kings equal
+// to kingSquares(), sides[s] to sideSquares(s)).
+int inCheckWithSquares(Side side, std::uint64_t kings, const std::uint64_t (&sides)[2]);
 
 }  // namespace osprey

@@ -11,6 +11,8 @@ namespace osprey {
 std::int32_t stepperMoves[StepperTables][SquareCount][StepperEntries];
 std::int32_t sliderRays[SliderTables][SquareCount][SliderRays][RayEntries];
 std::int32_t pawnMoves[2][SquareCount][PawnEntries];
+std::uint64_t stepperSquares[StepperTables][SquareCount];
+std::uint64_t raySquares[SliderTables][SquareCount][SliderRays];
 
 namespace {
 
@@ -41,10 +43,14 @@ template <int N>
 void buildStepperTable(int table, const Step (&steps)[N]) {
     for (Square square = 0; square < SquareCount; ++square) {
         int k = 0;
+        std::uint64_t squares = 0;
         for (const Step& step : steps) {
             const Square target = stepSquare(square, step.fileDelta, step.rowDelta);
-            if (target != NoSquare) stepperMoves[table][square][k++] = target;
+            if (target == NoSquare) continue;
+            stepperMoves[table][square][k++] = target;
+            squares |= std::uint64_t{1} << target;
         }
+        stepperSquares[table][square] = squares;
         stepperMoves[table][square][k] = ListEnd;
     }
 }
@@ -105,6 +111,9 @@ int buildRay(int table, Square square, int slot, int fileDelta, int rowDelta) {
         rowOffset += rowDelta;
     }
     ray[k] = ListEnd;
+    std::uint64_t squares = 0;
+    for (int i = 0; i < k; ++i) squares |= std::uint64_t{1} << ray[i];
+    raySquares[table][square][slot] = squares;
     return k;
 }
 

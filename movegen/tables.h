@@ -25,6 +25,9 @@ constexpr int QueenTable = 2;
 extern std::int32_t stepperMoves[StepperTables][SquareCount][StepperEntries];
 extern std::int32_t sliderRays[SliderTables][SquareCount][SliderRays][RayEntries];
 extern std::int32_t pawnMoves[2][SquareCount][PawnEntries];
+// The same squares as bit sets: each stepper list, and each slider ray.
+extern std::uint64_t stepperSquares[StepperTables][SquareCount];
+extern std::uint64_t raySquares[SliderTables][SquareCount][SliderRays];
 
 // The square reached from square by the step, or -1 off the board (0x88 test).
 Square stepSquare(Square square, int fileDelta, int rowDelta);

@@ -4,6 +4,9 @@
 // moves in the same order because both take them from here.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "board/board.h"
 #include "movegen/tables.h"
 
@@ -45,30 +48,36 @@ inline bool walkSlider(Square from, Side sideCode, int table, Visit& visit) {
     return false;
 }
 
+// The pawn list unrolled: entries 0 and 1 are the captures (OffBoard where
+// the board ends), then up to two advances and the end marker. A square equal
+// to enPassant, whichever entry names it, is an en passant capture.
 template <class Visit>
 inline bool walkPawn(Square from, Side sideCode, Square enPassant, Visit& visit) {
-    for (int i = 0;; ++i) {
-        const Square to = pawnTarget(sideCode, from, i);
-        if (to == ListEnd) return false;
+    const std::int32_t* const list = &pawnMoves[sideCode][from][0];
+    // An en passant capture takes the pawn beside the landing square, one
+    // row back from the capturer's point of view.
+    const int capturedPawnStep = sideCode == HumanSide ? RowStep : -RowStep;
+    for (int i = 0; i < FirstPawnAdvanceEntry; ++i) {
+        const Square to = list[i];
         if (to == OffBoard) continue;
-        const bool isAdvance = i >= FirstPawnAdvanceEntry;
         const Side occupant = sideAt(to);
-        if (occupant == sideCode) {
-            if (isAdvance) return false;
-            continue;
-        }
+        if (occupant == sideCode) continue;
         if (to == enPassant) {
-            // An en passant capture takes the pawn beside the landing square,
-            // one row back from the capturer's point of view.
-            const Square capturedPawn = sideCode == HumanSide ? to + RowStep : to - RowStep;
-            if (visit(from, capturedPawn, -to)) return true;
+            if (visit(from, to + capturedPawnStep, -to)) return true;
+        } else if (occupant != NoSide) {
+            if (visit(from, to, isLastRow(to) ? SpecialPromotion : SpecialNone)) return true;
+        }
+    }
+    for (int i = FirstPawnAdvanceEntry; i < PawnEntries; ++i) {
+        const Square to = list[i];
+        if (to == ListEnd) return false;
+        const Side occupant = sideAt(to);
+        if (occupant == sideCode) return false;
+        if (to == enPassant) {
+            if (visit(from, to + capturedPawnStep, -to)) return true;
             continue;
         }
-        if (occupant == NoSide) {
-            if (!isAdvance) continue;
-        } else if (isAdvance) {
-            return false;
-        }
+        if (occupant != NoSide) return false;
         int special = SpecialNone;
         if (isLastRow(to)) {
             special = SpecialPromotion;
@@ -77,15 +86,27 @@ inline bool walkPawn(Square from, Side sideCode, Square enPassant, Visit& visit)
         }
         if (visit(from, to, special)) return true;
     }
+    return false;
+}
+
+// Bit s set when square s holds a piece of side.
+inline std::uint64_t sideSquares(Side side) {
+    std::uint64_t squares = 0;
+    for (Square s = 0; s < SquareCount; ++s) {
+        if (sideAt(s) == side) squares |= std::uint64_t{1} << s;
+    }
+    return squares;
 }
 
 // Every pseudo-legal move of sideCode (0 or 1), a pawn landing on enPassant
-// (any negative value: none) capturing en passant, square by square upward.
+// (any negative value: none) capturing en passant, square by square upward;
+// own holds the squares of sideCode's pieces (sideSquares(sideCode)).
 // Returns true when a visit stopped the walk.
 template <class Visit>
-inline bool walkMoves(Side sideCode, Square enPassant, Visit&& visit) {
-    for (Square from = 0; from < SquareCount; ++from) {
-        if (sideAt(from) != sideCode) continue;
+inline bool walkMoves(Side sideCode, Square enPassant, std::uint64_t own, Visit&& visit) {
+    assert(own == sideSquares(sideCode));
+    for (; own != 0; own &= own - 1) {
+        const Square from = std::countr_zero(own);
         bool stopped;
         switch (moveClassAt(from)) {
             case MoveClassStepper:

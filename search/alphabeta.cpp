@@ -35,6 +35,11 @@ int countNonPawnPieces(Side side) {
     return count;
 }
 
+int nullMoveAllowedAt(Side side, int depth) {
+    if (inCheckWithSquares(side, nodeKings[depth], nodeSides[depth]) == 1) return 0;
+    return countNonPawnPieces(side) >= MinNonPawnPieces ? 1 : 0;
+}
+
 // The move just taken back at depth: the cursor stands one past it.
 void lastMoveAt(int depth, Square* from, Square* to) {
     --moveCursor[depth];
@@ -46,8 +51,8 @@ void lastMoveAt(int depth, Square* from, Square* to) {
 // True when a generation of sideCode's moves would list a move onto a king:
 // one of the other side's kings is attacked, or an en passant capture would
 // take a king standing where the captured pawn should be.
-bool kingCapturable(Side sideCode, Square enPassant) {
-    if (inCheck(otherSide(sideCode)) == 1) return true;
+bool kingCapturable(Side sideCode, Square enPassant, int depth) {
+    if (inCheckWithSquares(otherSide(sideCode), nodeKings[depth], nodeSides[depth]) == 1) return true;
     if (enPassant < 0 || enPassant >= SquareCount || sideAt(enPassant) == sideCode) return false;
     const Square capturedPawn = sideCode == HumanSide ? enPassant + RowStep : enPassant - RowStep;
     if (!isOnBoard(capturedPawn) || kindAt(capturedPawn) != King) return false;
@@ -70,7 +75,7 @@ int searchLastPly(Side side, int alpha, int beta) {
     constexpr int depth = 1;
     constexpr int MoveListMostMoves = MaxMoves - 1;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
-    if (kingCapturable(sideCode, nodeEnPassant[depth])) {
+    if (kingCapturable(sideCode, nodeEnPassant[depth], depth)) {
         kingCaptured = 0;
         return kingCaptureScore(depth);
     }
@@ -111,7 +116,7 @@ int searchLastPly(Side side, int alpha, int beta) {
         return false;
     };
     if (firstFromSquare == NoSquare || !tryMove(firstFromSquare, firstToSquare)) {
-        walkMoves(sideCode, nodeEnPassant[depth], [&](Square from, Square to, int) {
+        walkMoves(sideCode, nodeEnPassant[depth], nodeSides[depth][sideCode], [&](Square from, Square to, int) {
             if (from == firstFromSquare && to == firstToSquare) return false;
             return tryMove(from, to);
         });
@@ -134,7 +139,7 @@ int searchLastPly(Side side, int alpha, int beta) {
     }
 
     // No move at all: mate or stalemate, as in step 7.
-    generateMoves(otherSide(side), NoSquare, NoSquare);
+    generateNodeMoves(otherSide(side), NoSquare, NoSquare);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return -kingCaptureScore(depth);
@@ -168,7 +173,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
 
     // Step 3. Null move: if even a pass keeps us at beta, prune.
     if (nullMoveEnabled == 1 && depth >= NullMoveMinDepth && depth < rootDepth && inNullMove == 0 &&
-        nullMoveAllowed(side)) {
+        nullMoveAllowedAt(side, depth)) {
         makeNullMove(depth - NullMoveReduction);
         inNullMove = 1;
         const int v = -alphaBeta(other, depth - NullMoveReduction, -beta, -beta + 1);
@@ -181,7 +186,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     if (depth == 1 && depth < rootDepth) return searchLastPly(side, alpha, beta);
 
     // Step 4. Generate; a move onto the enemy king means the last move was illegal.
-    generateMoves(side, firstFrom[depth], firstTo[depth]);
+    generateNodeMoves(side, firstFrom[depth], firstTo[depth]);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return kingCaptureScore(depth);
@@ -236,7 +241,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     }
 
     // Step 7. No move led to a legal position: mate or stalemate.
-    generateMoves(other, NoSquare, NoSquare);
+    generateNodeMoves(other, NoSquare, NoSquare);
     if (kingCaptured == 1) {
         kingCaptured = 0;
         return -kingCaptureScore(depth);
@@ -252,8 +257,14 @@ void resetSearchFrame(int root) {
         firstTo[d] = NoSquare;
         nodeHash[d] = 0;
         nodeEnPassant[d] = NoSquare;
+        nodeKings[d] = 0;
+        nodeSides[d][HumanSide] = 0;
+        nodeSides[d][EngineSide] = 0;
     }
     nodeEnPassant[root] = enPassantSquare();
+    nodeKings[root] = kingSquares();
+    nodeSides[root][HumanSide] = sideSquares(HumanSide);
+    nodeSides[root][EngineSide] = sideSquares(EngineSide);
     if (enPassantSquare() > NoSquare) nodeHash[root] ^= enPassantKey(enPassantSquare());
     for (Square s = 0; s < SquareCount; ++s) {
         const Side side = sideAt(s);

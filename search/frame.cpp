@@ -15,6 +15,8 @@ int moveCursor[DepthSlots];
 int firstFrom[DepthSlots];
 int firstTo[DepthSlots];
 int hasLegalMove[DepthSlots];
+std::uint64_t nodeKings[DepthSlots];
+std::uint64_t nodeSides[DepthSlots][2];
 
 void setFirstMove(Square from, Square to) {
     assert(currentDepth >= 0 && currentDepth < DepthSlots);
@@ -26,6 +28,13 @@ void generateMoves(Side side, Square firstFromSquare, Square firstToSquare) {
     assert(currentDepth >= 0 && currentDepth < DepthSlots);
     generateMoveList(currentDepth, side, nodeEnPassant[currentDepth], firstFromSquare,
                      firstToSquare);
+    moveCursor[currentDepth] = 0;
+}
+
+void generateNodeMoves(Side side, Square firstFromSquare, Square firstToSquare) {
+    assert(currentDepth >= 0 && currentDepth < DepthSlots);
+    generateMoveListOf(currentDepth, side, nodeEnPassant[currentDepth], firstFromSquare,
+                       firstToSquare, nodeSides[currentDepth][side != 0 ? EngineSide : HumanSide]);
     moveCursor[currentDepth] = 0;
 }
 

@@ -17,6 +17,8 @@ extern int moveCursor[DepthSlots];
 extern int firstFrom[DepthSlots];             // move to try first, -1 for none
 extern int firstTo[DepthSlots];
 extern int hasLegalMove[DepthSlots];
+extern std::uint64_t nodeKings[DepthSlots];   // the kings' squares, as kingSquares()
+extern std::uint64_t nodeSides[DepthSlots][2];  // each side's squares, as sideSquares()
 
 // The first move of currentDepth.
 void setFirstMove(Square from, Square to);
@@ -24,5 +26,8 @@ void setFirstMove(Square from, Square to);
 // Generates the moves of side into the MoveList of currentDepth, with the
 // frame's en passant square, and puts the move cursor at its start.
 void generateMoves(Side side, Square firstFromSquare, Square firstToSquare);
+// The same with side's squares taken from the frame's slot, which make and
+// unmake keep (the search's own generations).
+void generateNodeMoves(Side side, Square firstFromSquare, Square firstToSquare);
 
 }  // namespace osprey

@@ -94,6 +94,28 @@ int makeMove() {
     // its landing square; everything else leaves none.
     nodeEnPassant[d - 1] = special > SpecialPromotion || special < 0 ? special : NoSquare;
 
+    // A king leaves from and lands on to; a captured king leaves to.
+    std::uint64_t kings = nodeKings[d];
+    if (kind == King || capturedKind[d] == King) {
+        kings &= ~(std::uint64_t{1} << from) & ~(std::uint64_t{1} << to);
+        if (moved == King) kings |= std::uint64_t{1} << to;
+    }
+    nodeKings[d - 1] = kings;
+
+    // The mover leaves from and lands on to (behind it for en passant); the
+    // other side loses what stood where the mover's piece ends.
+    const std::uint64_t fromBit = std::uint64_t{1} << from;
+    const std::uint64_t toBit = std::uint64_t{1} << to;
+    std::uint64_t own = (nodeSides[d][mover] & ~fromBit) | toBit;
+    std::uint64_t theirs = nodeSides[d][child] & ~toBit;
+    if (special < 0) {
+        const std::uint64_t landingBit = std::uint64_t{1} << -special;
+        own = (own & ~toBit) | landingBit;
+        theirs &= ~landingBit;
+    }
+    nodeSides[d - 1][mover] = own;
+    nodeSides[d - 1][child] = theirs;
+
     sides[to] = sides[from];
     kinds[to] = moved;
     sides[from] = NoSide;
@@ -153,6 +175,9 @@ void makeNullMove(int target) {
     PositionHash hash = nodeHash[d];
     if (nodeEnPassant[d] > NoSquare) hash ^= enPassantKey(nodeEnPassant[d]);
     nodeHash[target] = hash;
+    nodeKings[target] = nodeKings[d];
+    nodeSides[target][HumanSide] = nodeSides[d][HumanSide];
+    nodeSides[target][EngineSide] = nodeSides[d][EngineSide];
 }
 
 }  // namespace osprey

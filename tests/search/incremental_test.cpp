@@ -1,7 +1,7 @@
 // The search's make, unmake and null move against values recomputed from
 // scratch: along random legal lines (null moves mixed in) every child slot's
-// score and hash must equal the full score and the hash of the Board it
-// stands for, and every take-back must give back the Board it found.
+// score, hash, kings' and sides' squares must equal those recomputed from the
+// Board it stands for, and every take-back must give back the Board it found.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -155,6 +155,9 @@ void checkChild(int d, Side mover, const Board& before, const Snapshot& parent, 
                                                  << " special " << special << " at depth " << d;
     EXPECT_EQ(nodeHash[d - 1], hashWith(nodeEnPassant[d - 1]))
         << "hash after " << from << "-" << to << " special " << special << " at depth " << d;
+    EXPECT_EQ(nodeKings[d - 1], kingSquares()) << "kings after " << from << "-" << to;
+    EXPECT_EQ(nodeSides[d - 1][HumanSide], sideSquares(HumanSide)) << "after " << from << "-" << to;
+    EXPECT_EQ(nodeSides[d - 1][EngineSide], sideSquares(EngineSide)) << "after " << from << "-" << to;
     EXPECT_EQ(capturedKind[d], before.pieceSide[to] == NoSide ? -1 : before.pieceKind[to]);
     EXPECT_EQ(nodeScore[d], parent.score[d]) << "the parent's slot is the parent's";
     EXPECT_EQ(nodeHash[d], parent.hash[d]);
@@ -217,6 +220,9 @@ void walk(std::mt19937* rng, WalkStats* stats) {
     resetSearchFrame(RootSlot);
     EXPECT_EQ(nodeScore[RootSlot], fullScore());
     EXPECT_EQ(nodeHash[RootSlot], boardHash());
+    EXPECT_EQ(nodeKings[RootSlot], kingSquares());
+    EXPECT_EQ(nodeSides[RootSlot][HumanSide], sideSquares(HumanSide));
+    EXPECT_EQ(nodeSides[RootSlot][EngineSide], sideSquares(EngineSide));
     Board before[DepthSlots];
     bool passed[DepthSlots] = {};
     Side side = EngineSide;
@@ -230,6 +236,9 @@ void walk(std::mt19937* rng, WalkStats* stats) {
             EXPECT_EQ(nodeScore[d - 1], scoreFor(side));
             EXPECT_EQ(nodeEnPassant[d - 1], -1);
             EXPECT_EQ(nodeHash[d - 1], hashWith(NoSquare)) << "null move at depth " << d;
+            EXPECT_EQ(nodeKings[d - 1], nodeKings[d]);
+            EXPECT_EQ(nodeSides[d - 1][HumanSide], nodeSides[d][HumanSide]);
+            EXPECT_EQ(nodeSides[d - 1][EngineSide], nodeSides[d][EngineSide]);
             EXPECT_TRUE(sameSquares(board, before[d]));
             passed[d] = true;
             ++stats->nullMoves;
