@@ -79,11 +79,15 @@ MoveBudget budgetForClock(int timeLeftMs, int incrementMs, int movesToGo, int ov
     const int reserve = overheadMs + timeLeftMs / ReserveShare;
     const int usable = timeLeftMs > reserve ? timeLeftMs - reserve : 0;
     const int moves = movesToGo > 0 ? movesToGo : MovesToGoUnknown;
-    int soft = usable / moves + incrementMs * 3 / 4;
-    if (soft > usable) soft = usable;
-    int hard = soft < usable / HardPerSoft ? soft * HardPerSoft : usable;
+    // Unless this is the last move before the clock is filled again, no move
+    // takes more than half of what may be used: a clock running low on its
+    // increment keeps something in hand for the next move.
+    const std::int64_t most = moves == 1 ? usable : usable / 2;
+    const std::int64_t share = usable / moves + static_cast<std::int64_t>(incrementMs) * 3 / 4;
+    std::int64_t hard = share * HardPerSoft < most ? share * HardPerSoft : most;
     if (hard < 1) hard = 1;  // 0 would mean no deadline
-    return {soft, hard};
+    const std::int64_t soft = share < hard ? share : hard;
+    return {static_cast<int>(soft), static_cast<int>(hard)};
 }
 
 void chooseFirstLegalMove() {

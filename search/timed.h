@@ -30,7 +30,9 @@ bool searchWithLimits(const SearchRequest& request);
 // The time a move may take under a GUI's clock: a share of the time left
 // for the moves still to come (movesToGo 0: unknown), plus most of the
 // increment, and never more than the time left less a reserve for the
-// process's own delay. softMs is the aim, hardMs the deadline (at least 1).
+// process's own delay, nor (but for the last move before the clock is
+// filled again) more than half of that. softMs is the aim, hardMs the
+// deadline (at least 1).
 struct MoveBudget {
     int softMs;
     int hardMs;
