@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "engine/display.h"
 #include "game/game.h"
+#include "game/movetext.h"
 #include "game/turn.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
@@ -73,12 +74,6 @@ void reportOptions() {
 
 // ---------------------------------------------------------------------------
 // Typed moves
-
-// The first four characters are a square pair such as "e2e4".
-bool startsWithSquarePair(std::string_view text) {
-    return text.size() >= MoveTextLength && isFileLetter(text[0]) && isRankDigit(text[1]) &&
-           isFileLetter(text[2]) && isRankDigit(text[3]);
-}
 
 bool isPromotionLetter(char c) { return c == 'q' || c == 'n' || c == 'b' || c == 'r'; }
 

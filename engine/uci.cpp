@@ -17,15 +17,17 @@
 #include "engine/words.h"
 #include "game/fen.h"
 #include "game/game.h"
+#include "game/movetext.h"
 #include "game/pv.h"
 #include "game/record.h"
+#include "hash/budget.h"
 #include "hash/timecontrol.h"
-#include "hash/zobrist.h"
+#include "hash/table.h"
 #include "search/driver.h"
 #include "search/makemove.h"
 #include "search/limits.h"
 #include "search/options.h"
-#include "search/timed.h"
+#include "search/guisearch.h"
 
 namespace osprey {
 
@@ -33,7 +35,6 @@ namespace {
 
 constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
 constexpr int MsPerSecond = 1000;
-constexpr int MoveTextSize = 6;             // "e7e8q" and its terminator
 constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
 constexpr int DefaultMoveOverheadMs = 100;
 constexpr int MostMoveOverheadMs = 5000;
@@ -191,10 +192,6 @@ void positionCommand(std::string_view rest) {
 // ---------------------------------------------------------------------------
 // Output of a search
 
-GameMove engineMove() {
-    return GameMove{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
-}
-
 int msSinceGo() { return static_cast<int>(msBetween(state.goStart, clockMs())); }
 
 unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
@@ -231,7 +228,7 @@ void printBestMove() {
         flush();
         return;
     }
-    const GameMove best = engineMove();
+    const GameMove best = engineGameMove();
     char bestText[MoveTextSize];
     writeMoveText(gameRecord.current, best, bestText);
     GameMove pv[2];
@@ -412,14 +409,14 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
 // naming (an en passant capture goes to the captured pawn's square). A
 // promotion can only be the queen's.
 void setRootMoves() {
-    const Position& p = gameRecord.current;
     for (int i = 0; i < go.rootMoveCount; ++i) {
         const GameMove move = go.rootMoves[i];
-        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move)) continue;
-        Square to = move.to;
-        if (isEnPassantCapture(p, move)) to += p.toMove == White ? RowStep : -RowStep;
-        searchLimits.rootFrom[searchLimits.rootMoveCount] = boardSquareOf(move.from);
-        searchLimits.rootTo[searchLimits.rootMoveCount] = boardSquareOf(to);
+        BoardMove onBoard;
+        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move) ||
+            !boardMoveOf(move, &onBoard))
+            continue;
+        searchLimits.rootFrom[searchLimits.rootMoveCount] = onBoard.from;
+        searchLimits.rootTo[searchLimits.rootMoveCount] = onBoard.to;
         ++searchLimits.rootMoveCount;
     }
     if (go.rootMoveCount > 0 && searchLimits.rootMoveCount == 0)
@@ -435,14 +432,8 @@ MoveBudget timeBudget() {
                                 static_cast<int>(clamp(go.increment[us], 0, MostClockMs)),
                                 static_cast<int>(clamp(go.movesToGo, 0, MostClockMs)), state.moveOverheadMs);
     }
-    if (go.moveTime != NotGiven) {
-        // All of it but the overhead, and never less than half.
-        const int ms = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
-        const int overhead = state.moveOverheadMs < ms / 2 ? state.moveOverheadMs : ms / 2;
-        const int hard = ms - overhead > 1 ? ms - overhead : 1;
-        if (budget.hardMs == 0 || hard < budget.hardMs) budget.hardMs = hard;
-        if (budget.softMs > hard) budget.softMs = hard;
-    }
+    if (go.moveTime != NotGiven)
+        budget = budgetForMoveTime(budget, static_cast<int>(clamp(go.moveTime, 0, MostClockMs)), state.moveOverheadMs);
     return budget;
 }
 
@@ -456,7 +447,6 @@ int depthLimit() {
 void startLimits() {
     clearSearchLimits();
     searchLimits.active = 1;
-    searchLimits.levelClockOff = 1;
     searchLimits.start = clockMs();
     searchLimits.startNodes = nodeCount;
     searchLimits.readInput = pollInput;
@@ -510,8 +500,7 @@ void goCommand(std::string_view rest) {
                                 (go.depth != NotGiven || go.mate != NotGiven);
         const bool deepen = iterativeDeepeningEnabled != 0 || !depthAlone;
         const int softMs = go.ponder ? 0 : budget.softMs;
-        searchWithLimits(SearchRequest{depthLimit(), softMs, budget.hardMs, nodes,
-                                       searchLimits.rootMoveCount == 0, deepen});
+        searchForGui(SearchRequest{depthLimit(), softMs, searchLimits.rootMoveCount == 0, deepen});
         endLimits();
         waitForStop();
     }

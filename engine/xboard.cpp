@@ -18,8 +18,10 @@
 #include "engine/words.h"
 #include "game/fen.h"
 #include "game/game.h"
+#include "game/movetext.h"
 #include "game/pv.h"
 #include "game/record.h"
+#include "hash/budget.h"
 #include "hash/timecontrol.h"
 #include "movegen/tables.h"
 #include "search/alphabeta.h"
@@ -27,7 +29,7 @@
 #include "search/limits.h"
 #include "search/makemove.h"
 #include "search/options.h"
-#include "search/timed.h"
+#include "search/guisearch.h"
 
 namespace osprey {
 
@@ -102,8 +104,7 @@ bool readSeconds(std::string_view text, int* ms) {
 }
 
 bool looksLikeMove(std::string_view text) {
-    return (text.size() == 4 || text.size() == 5) && isFileLetter(text[0]) && isRankDigit(text[1]) &&
-           isFileLetter(text[2]) && isRankDigit(text[3]);
+    return (text.size() == 4 || text.size() == 5) && startsWithSquarePair(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,17 +200,12 @@ MoveBudget clockBudget() {
     if (timeLeft != NoTimeLeft) clock = timeLeft * MsPerCentisecond;
     else if (state.levelSet) clock = state.baseMs;
     if (clock < 0) return {0, 0};
-    int movesToGo = 0;
-    if (state.levelSet && state.movesPerSession > 0)
-        movesToGo = state.movesPerSession - engineMovesPlayed() % state.movesPerSession;
+    const int movesToGo = state.levelSet ? movesToGoInSession(state.movesPerSession, engineMovesPlayed()) : 0;
     return budgetForClock(clock, state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
 }
 
 MoveBudget moveBudget() {
-    if (state.secondsPerMove > 0) {
-        const int ms = state.secondsPerMove * MsPerSecond - ReserveMs;
-        return {ms, ms > 1 ? ms : 1};
-    }
+    if (state.secondsPerMove > 0) return budgetForSecondsPerMove(state.secondsPerMove, ReserveMs);
     return clockBudget();
 }
 
@@ -217,7 +213,7 @@ void chooseMove() {
     if (timedSearch()) {
         const MoveBudget budget = moveBudget();
         const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
-        searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true, true});
+        searchForGui(SearchRequest{depth, budget.softMs, true, true});
     } else {
         chooseEngineMove();
     }
@@ -231,10 +227,9 @@ void chooseMove() {
     }
 }
 
-void startLimits(int hardMs, bool levelClockOff) {
+void startLimits(int hardMs) {
     clearSearchLimits();
     searchLimits.active = 1;
-    searchLimits.levelClockOff = levelClockOff ? 1 : 0;
     searchLimits.start = clockMs();
     searchLimits.startNodes = nodeCount;
     searchLimits.hardMs = hardMs;
@@ -254,7 +249,7 @@ bool engineToMove() {
 
 void thinkAndMove() {
     if (!engineToMove()) return;
-    startLimits(moveBudget().hardMs, timedSearch());
+    startLimits(moveBudget().hardMs);
     iterationHook = state.post ? printThinking : nullptr;
     const Outcome& result = recordEngineTurn(chooseMove);
     endLimits();
@@ -266,9 +261,9 @@ void thinkAndMove() {
 void analyse() {
     if (sideToMoveHasNoMove()) return;
     setEngineColour(gameRecord.current.toMove);
-    startLimits(0, true);
+    startLimits(0);
     iterationHook = printThinking;
-    searchWithLimits(SearchRequest{MaxSearchDepth, 0, 0, 0, false, true});
+    searchForGui(SearchRequest{MaxSearchDepth, 0, false, true});
     endLimits();
     setEngineColour(state.engineColourBeforeAnalysis);
 }

@@ -1,6 +1,8 @@
 #include "game/record.h"
 
 #include "board/board.h"
+#include "board/gamemove.h"
+#include "game/game.h"
 #include "board/square.h"
 #include "game/turn.h"
 #include "movegen/movegen.h"
@@ -10,9 +12,6 @@ namespace osprey {
 GameRecord gameRecord = {startPosition(), startPosition(), {}, 0, Black};
 
 namespace {
-
-constexpr std::size_t MoveTextLength = 4;  // "e2e4"
-constexpr const char* PromotionLetters = "..nbrq";  // by PieceKind
 
 void layOut(const Position& p, Colour engineColour) {
     const int flipped = engineColour == White ? 1 : 0;
@@ -38,29 +37,16 @@ void layOut(const Position& p, Colour engineColour) {
 
 Side boardSideOf(Colour c) { return c == gameRecord.engineColour ? EngineSide : HumanSide; }
 
-// Castling by either side: the right, an empty way between king and rook,
-// and no attack on the king's square, the square it crosses or the one it
-// lands on (kings of its side put there for one check test).
+// Castling by either side: the right, its rook at home, then castling's own
+// rule on the Board.
 bool castlingIsLegal(const Position& p, GameMove move) {
     const Colour mover = p.colour[move.from];
     const bool kingSide = move.to > move.from;
     if ((p.castling & castlingRight(mover, kingSide)) == 0) return false;
     const Square rook = kingSide ? move.from + 3 : move.from - 4;
     if (p.kind[rook] != Rook || p.colour[rook] != mover) return false;
-    const int step = kingSide ? 1 : -1;
-    for (Square s = move.from + step; s != rook; s += step) {
-        if (p.kind[s] != Empty) return false;
-    }
     layOutBoard();
-    const Side side = boardSideOf(mover);
-    const Square crossed = boardSquareOf(move.from + step);
-    const Square landing = boardSquareOf(move.to);
-    putPiece(crossed, side, King);
-    putPiece(landing, side, King);
-    const int attacked = inCheck(side);
-    clearSquare(crossed);
-    clearSquare(landing);
-    return attacked == 0;
+    return castlingIsSafe(boardSideOf(mover), boardSquareOf(move.from), boardSquareOf(rook));
 }
 
 }  // namespace
@@ -83,32 +69,6 @@ void layOutBoard() { layOut(gameRecord.current, gameRecord.engineColour); }
 Square boardSquareOf(Square real) { return gameRecord.engineColour == White ? mirrorRank(real) : real; }
 Square realSquareOf(Square boardSquare) { return boardSquareOf(boardSquare); }
 
-bool readMoveText(std::string_view text, GameMove* move) {
-    if (text.size() != MoveTextLength && text.size() != MoveTextLength + 1) return false;
-    for (std::size_t i = 0; i < MoveTextLength; i += 2) {
-        if (!isFileLetter(text[i]) || !isRankDigit(text[i + 1])) return false;
-    }
-    PieceKind promotion = Empty;
-    if (text.size() == MoveTextLength + 1) {
-        for (PieceKind k = Knight; k <= Queen; ++k) {
-            if (text[MoveTextLength] == PromotionLetters[k]) promotion = k;
-        }
-        if (promotion == Empty) return false;
-    }
-    *move = GameMove{squareFromText(text.data()), squareFromText(text.data() + 2), promotion};
-    return true;
-}
-
-void writeMoveText(const Position& before, GameMove move, char* out) {
-    writeSquareText(move.from, out);
-    writeSquareText(move.to, out + 2);
-    int n = 4;
-    if (before.kind[move.from] == Pawn && isLastRow(move.to)) {
-        out[n++] = PromotionLetters[move.promotion == Empty ? Queen : move.promotion];
-    }
-    out[n] = '\0';
-}
-
 bool isLegalGameMove(GameMove move) {
     const Position& p = gameRecord.current;
     if (!isOnBoard(move.from) || !isOnBoard(move.to)) return false;
@@ -118,20 +78,23 @@ bool isLegalGameMove(GameMove move) {
         (move.promotion < Knight || move.promotion > Queen || !(pawn && isLastRow(move.to))))
         return false;
     if (isCastlingMove(p, move)) return castlingIsLegal(p, move);
-    // The generator names an en passant capture as a sideways step onto the
-    // captured pawn; typed as such it is no chess move.
-    if (pawn && rowOf(move.from) == rowOf(move.to)) return false;
 
     layOutBoard();
-    const Side side = boardSideOf(p.toMove);
-    Square to = boardSquareOf(move.to);
-    if (isEnPassantCapture(p, move)) {
-        to = boardSquareOf(move.to + (p.toMove == White ? RowStep : -RowStep));
-    }
-    const bool legal = isLegalMoveFor(boardSquareOf(move.from), to, side) == 0;
+    BoardMove onBoard;
+    const bool legal = boardMoveOf(move, &onBoard) && isLegalBoardMove(onBoard.from, onBoard.to, boardSideOf(p.toMove));
     layOutBoard();
     return legal;
 }
+
+bool boardMoveOf(GameMove move, BoardMove* out) {
+    const Square from = boardSquareOf(move.from);
+    const Square to = boardSquareOf(move.to);
+    if (isSidewaysPawnStep(from, to)) return false;
+    *out = BoardMove{from, searchTargetOf(from, to)};
+    return true;
+}
+
+GameMove engineGameMove() { return GameMove{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty}; }
 
 bool playGameMove(GameMove move) {
     if (gameRecord.moveCount >= MaxGameMoves || !isLegalGameMove(move)) return false;
@@ -154,7 +117,7 @@ const Outcome& recordEngineTurn(void (*chooseMove)()) {
     layOutBoard();
     const Outcome& result = engineTurn(chooseMove);
     if (result.outcomeFrom > NoSquare && gameRecord.moveCount < MaxGameMoves) {
-        const GameMove move{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
+        const GameMove move = engineGameMove();
         applyMove(gameRecord.current, move);
         gameRecord.moves[gameRecord.moveCount++] = move;
     }

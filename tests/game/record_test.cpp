@@ -17,6 +17,7 @@
 #include "common/fen.h"
 #include "eval/eval.h"
 #include "game/fen.h"
+#include "game/movetext.h"
 #include "game/record.h"
 #include "hash/zobrist.h"
 #include "movegen/tables.h"

@@ -14,6 +14,7 @@
 #include "search/options.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 #include "hash/timecontrol.h"
