@@ -13,7 +13,7 @@
 #include "board/board.h"
 #include "engine/display.h"
 #include "game/game.h"
-#include "game/movetext.h"
+#include "session/movetext.h"
 #include "game/turn.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"

@@ -18,9 +18,9 @@
 #include "engine/words.h"
 #include "game/fen.h"
 #include "game/game.h"
-#include "game/movetext.h"
-#include "game/pv.h"
-#include "game/record.h"
+#include "session/movetext.h"
+#include "session/pv.h"
+#include "session/record.h"
 #include "hash/budget.h"
 #include "hash/timecontrol.h"
 #include "movegen/tables.h"
@@ -205,7 +205,7 @@ MoveBudget clockBudget() {
 }
 
 MoveBudget moveBudget() {
-    if (state.secondsPerMove > 0) return budgetForSecondsPerMove(state.secondsPerMove, ReserveMs);
+    if (state.secondsPerMove > 0) return budgetForTimePerMove(state.secondsPerMove * MsPerSecond, ReserveMs);
     return clockBudget();
 }
 

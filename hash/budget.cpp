@@ -10,7 +10,6 @@ namespace {
 constexpr int ReserveShare = 20;
 constexpr int MovesToGoUnknown = 25;
 constexpr int HardPerSoft = 4;  // a move may run to four times its share
-constexpr int MsPerSecond = 1000;
 
 }  // namespace
 
@@ -39,8 +38,8 @@ MoveBudget budgetForMoveTime(MoveBudget clock, int moveTimeMs, int overheadMs) {
     return clock;
 }
 
-MoveBudget budgetForSecondsPerMove(int seconds, int reserveMs) {
-    const int ms = seconds * MsPerSecond - reserveMs;
+MoveBudget budgetForTimePerMove(int moveTimeMs, int reserveMs) {
+    const int ms = moveTimeMs - reserveMs;
     return {ms, ms > 1 ? ms : 1};
 }
 

@@ -24,9 +24,9 @@ MoveBudget budgetForClock(int timeLeftMs, int incrementMs, int movesToGo, int ov
 // clock gave.
 MoveBudget budgetForMoveTime(MoveBudget clock, int moveTimeMs, int overheadMs);
 
-// A fixed time for every move ("st"), less the reserve, as aim and
-// deadline (at least 1).
-MoveBudget budgetForSecondsPerMove(int seconds, int reserveMs);
+// A time for every move that is aimed at as well as kept to ("st"): less
+// the reserve, as aim and deadline (at least 1).
+MoveBudget budgetForTimePerMove(int moveTimeMs, int reserveMs);
 
 // The moves to play before a session's clock is filled again, after
 // movesPlayed of the engine's moves; 0 (unknown) when the session holds

@@ -31,7 +31,7 @@ TEST(Budget, MoveTimeKeepsTheOverheadButNeverMoreThanHalf) {
 }
 
 TEST(Budget, SecondsPerMoveAimAndDeadlineAlike) {
-    const MoveBudget b = budgetForSecondsPerMove(5, 50);
+    const MoveBudget b = budgetForTimePerMove(5000, 50);
     EXPECT_EQ(b.softMs, 4950);
     EXPECT_EQ(b.hardMs, 4950);
 }

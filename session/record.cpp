@@ -1,8 +1,9 @@
-#include "game/record.h"
+#include "session/record.h"
 
 #include "board/board.h"
 #include "board/gamemove.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "board/square.h"
 #include "game/turn.h"
 #include "movegen/movegen.h"
@@ -12,28 +13,6 @@ namespace osprey {
 GameRecord gameRecord = {startPosition(), startPosition(), {}, 0, Black};
 
 namespace {
-
-void layOut(const Position& p, Colour engineColour) {
-    const int flipped = engineColour == White ? 1 : 0;
-    setHumanIsBlack(flipped);
-    for (Square real = 0; real < SquareCount; ++real) {
-        const Square s = flipped ? mirrorRank(real) : real;
-        if (p.kind[real] == Empty) {
-            clearSquare(s);
-        } else {
-            putPiece(s, p.colour[real] == engineColour ? EngineSide : HumanSide, p.kind[real]);
-        }
-    }
-    if (p.enPassant == NoSquare) {
-        clearEnPassantSquare();
-    } else {
-        setEnPassantSquare(flipped ? mirrorRank(p.enPassant) : p.enPassant);
-    }
-    const Colour human = otherColour(engineColour);
-    setCastleKingSideRight((p.castling & castlingRight(human, true)) != 0 ? 1 : 0);
-    setCastleQueenSideRight((p.castling & castlingRight(human, false)) != 0 ? 1 : 0);
-    setEngineMove(NoSquare, NoSquare);
-}
 
 Side boardSideOf(Colour c) { return c == gameRecord.engineColour ? EngineSide : HumanSide; }
 
@@ -64,7 +43,7 @@ void setEngineColour(Colour engineColour) {
     layOutBoard();
 }
 
-void layOutBoard() { layOut(gameRecord.current, gameRecord.engineColour); }
+void layOutBoard() { layOutPosition(gameRecord.current, gameRecord.engineColour); }
 
 Square boardSquareOf(Square real) { return gameRecord.engineColour == White ? mirrorRank(real) : real; }
 Square realSquareOf(Square boardSquare) { return boardSquareOf(boardSquare); }
@@ -122,14 +101,6 @@ const Outcome& recordEngineTurn(void (*chooseMove)()) {
         gameRecord.moves[gameRecord.moveCount++] = move;
     }
     return result;
-}
-
-bool colourInCheck(const Position& p, Colour c) {
-    const Board saved = board;
-    layOut(p, White);
-    const int checked = inCheck(c == White ? EngineSide : HumanSide);
-    board = saved;
-    return checked != 0;
 }
 
 bool sideToMoveHasNoMove() {

@@ -1,4 +1,4 @@
-#include "game/movetext.h"
+#include "session/movetext.h"
 
 #include "board/square.h"
 

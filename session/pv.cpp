@@ -1,9 +1,9 @@
-#include "game/pv.h"
+#include "session/pv.h"
 
 #include "board/board.h"
 #include "board/gamemove.h"
-#include "game/movetext.h"
-#include "game/record.h"
+#include "session/movetext.h"
+#include "session/record.h"
 #include "game/turn.h"
 #include "hash/zobrist.h"
 #include "hash/table.h"

@@ -63,8 +63,6 @@ bool takeBackMoves(int count);
 // recorded. The engine must be the side to move.
 const Outcome& recordEngineTurn(void (*chooseMove)());
 
-// Whether colour c's king is attacked in p (the Board is left as it was).
-bool colourInCheck(const Position& p, Colour c);
 // The side to move has no legal move.
 bool sideToMoveHasNoMove();
 

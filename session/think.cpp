@@ -1,0 +1,75 @@
+#include "session/think.h"
+
+#include "board/board.h"
+#include "game/layout.h"
+#include "hash/timecontrol.h"
+#include "search/makemove.h"
+#include "session/classic.h"
+#include "session/pv.h"
+#include "session/record.h"
+
+namespace osprey {
+
+namespace {
+
+std::int64_t thinkStart = 0;
+std::uint64_t thinkStartNodes = 0;
+
+void chooseMove() { chooseClassicMove(); }
+
+// The engine's move and the reply it expects (the second move of the
+// principal variation, when the first is the engine's move).
+void writeMoves(ThinkResult& result) {
+    result.hasMove = engineMoveFrom() != NoSquare;
+    if (!result.hasMove) return;
+    const GameMove best = engineGameMove();
+    writeMoveText(gameRecord.current, best, result.move);
+    GameMove pv[2];
+    const int count = principalVariation(pv, 2);
+    result.hasPonder = count == 2 && pv[0].from == best.from && pv[0].to == best.to;
+    if (!result.hasPonder) return;
+    Position after = gameRecord.current;
+    applyMove(after, best);
+    writeMoveText(after, pv[1], result.ponder);
+}
+
+}  // namespace
+
+int msSinceThink() { return static_cast<int>(msBetween(thinkStart, clockMs())); }
+std::uint64_t nodesSinceThink() { return nodeCount - thinkStartNodes; }
+
+ThinkResult think(const Limits& limits, ThinkListener& listener) {
+    thinkStart = clockMs();
+    thinkStartNodes = nodeCount;
+    ThinkResult result{};
+    const Colour toMove = gameRecord.current.toMove;
+    if (sideToMoveHasNoMove()) {
+        result.noLegalMove = true;
+        result.mated = colourInCheck(gameRecord.current, toMove);
+        setEngineMove(NoSquare, NoSquare);
+    } else {
+        setEngineColour(toMove);
+        // The classic engine: the one engine there is so far.
+        beginClassicSearch(limits, listener, toMove);
+        result.fromBook = chooseClassicMove();
+        endClassicSearch();
+        const SearchFigures figures = lastSearchFigures();
+        result.depth = figures.depth;
+        result.score = figures.alpha;
+    }
+    result.nodes = nodesSinceThink();
+    result.ms = msSinceThink();
+    writeMoves(result);
+    return result;
+}
+
+const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener) {
+    beginClassicSearch(limits, listener, gameRecord.engineColour);
+    const Outcome& result = recordEngineTurn(chooseMove);
+    endClassicSearch();
+    return result;
+}
+
+void ponderhit() { classicPonderhit(); }
+
+}  // namespace osprey
