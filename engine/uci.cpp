@@ -11,24 +11,15 @@
 #include <cstdio>
 #include <string_view>
 
-#include "board/board.h"
-#include "board/square.h"
+#include "board/types.h"
 #include "engine/version.h"
 #include "engine/words.h"
-#include "game/fen.h"
-#include "game/layout.h"
-#include "game/game.h"
+#include "game/position.h"
 #include "session/movetext.h"
-#include "session/pv.h"
+#include "session/options.h"
+#include "session/play.h"
 #include "session/record.h"
-#include "hash/budget.h"
-#include "hash/timecontrol.h"
-#include "hash/table.h"
-#include "search/driver.h"
-#include "search/makemove.h"
-#include "search/limits.h"
-#include "search/options.h"
-#include "search/guisearch.h"
+#include "session/think.h"
 
 namespace osprey {
 
@@ -36,31 +27,20 @@ namespace {
 
 constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
 constexpr int MsPerSecond = 1000;
-constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
-constexpr int DefaultMoveOverheadMs = 100;
-constexpr int MostMoveOverheadMs = 5000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
 
 // ---------------------------------------------------------------------------
 // State
 
 struct UciState {
-    int nullMove;        // the NullMove option (the search may switch it off for one search)
-    int ponder;          // the Ponder option: GUIs read it; the engine ponders only when told
-    int moveOverheadMs;  // the Move Overhead option
     bool quit;           // "quit" or the end of input was met while searching
     // The search in progress.
     bool stopped;         // "stop" was read
     bool pondering;       // "go ponder" until "ponderhit"
     bool infinite;        // "go infinite": no bestmove before "stop"
-    int ponderSoftMs;     // the limits that start at "ponderhit"
-    int ponderHardMs;
-    std::uint64_t ponderNodes;
-    std::int64_t goStart;  // clock reading at "go"
-    std::uint64_t goStartNodes;
 };
 
-UciState state = {1, 0, DefaultMoveOverheadMs, false, false, false, false, 0, 0, 0, 0, 0};
+UciState state = {false, false, false, false};
 
 // The record as it was before a "position" command, restored when the
 // command names a bad FEN or an illegal move.
@@ -79,34 +59,17 @@ void sayLineTooLong() { say("line too long, ignored"); }
 // ---------------------------------------------------------------------------
 // Options
 
-enum class OptionType { Check, Spin };
-
-struct Option {
-    std::string_view name;
-    OptionType type;
-    int* value;
-    int min;
-    int max;
-};
-
-constexpr Option Options[] = {
-    {"IterativeDeepening", OptionType::Check, &iterativeDeepeningEnabled, 0, 1},
-    {"MTDf", OptionType::Check, &mtdfEnabled, 0, 1},
-    {"NullMove", OptionType::Check, &state.nullMove, 0, 1},
-    {"OwnBook", OptionType::Check, &bookEnabled, 0, 1},
-    {"Ponder", OptionType::Check, &state.ponder, 0, 1},
-    {"Move Overhead", OptionType::Spin, &state.moveOverheadMs, 0, MostMoveOverheadMs},
-};
-
 void printOptions() {
     for (const Option& option : Options) {
+        if (!option.offeredToGuis) continue;
         const int name = static_cast<int>(option.name.size());
+        const int value = optionValue(option.id);
         if (option.type == OptionType::Check) {
             std::printf("option name %.*s type check default %s\n", name, option.name.data(),
-                        *option.value != 0 ? "true" : "false");
+                        value != 0 ? "true" : "false");
         } else {
-            std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(),
-                        *option.value, option.min, option.max);
+            std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(), value,
+                        option.min, option.max);
         }
     }
 }
@@ -132,28 +95,23 @@ void setoptionCommand(std::string_view rest) {
         return;
     }
     const Split option = splitAtWord(name.rest, "value");
-    for (const Option& known : Options) {
-        if (!sameWordAnyCase(option.word, known.name)) continue;
-        int value = 0;
-        if (!readOptionValue(known, option.rest, &value)) {
-            say("bad value for the option: ", name.rest);
-            return;
-        }
-        *known.value = value;
-        if (known.value == &state.nullMove) nullMoveEnabled = value;
+    const Option* known = findOption(option.word);
+    if (known == nullptr || !known->offeredToGuis) {
+        say("no such option: ", option.word);
         return;
     }
-    say("no such option: ", option.word);
+    int value = 0;
+    if (!readOptionValue(*known, option.rest, &value)) {
+        say("bad value for the option: ", name.rest);
+        return;
+    }
+    setOption(known->id, value);
 }
 
 // ---------------------------------------------------------------------------
 // The position
 
-void ucinewgameCommand(std::string_view) {
-    clearTranspositionTable();
-    newGame();  // builds the book into the table: after the clearing
-    startRecord(startPosition(), White);
-}
+void ucinewgameCommand(std::string_view) { startGuiGame(); }
 
 void restoreRecord() {
     gameRecord = recordBefore;
@@ -168,7 +126,7 @@ void positionCommand(std::string_view rest) {
     if (kind.word == "startpos" && fenAndMoves.word.empty()) {
         start = startPosition();
     } else if (kind.word == "fen") {
-        if (const char* why = readFen(fenAndMoves.word, &start)) {
+        if (const char* why = readPosition(fenAndMoves.word, &start)) {
             std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fenAndMoves.word.size()),
                         fenAndMoves.word.data());
             flush();
@@ -193,55 +151,34 @@ void positionCommand(std::string_view rest) {
 // ---------------------------------------------------------------------------
 // Output of a search
 
-int msSinceGo() { return static_cast<int>(msBetween(state.goStart, clockMs())); }
-
 unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
     return static_cast<unsigned long long>(nodes * MsPerSecond / static_cast<std::uint64_t>(ms > 0 ? ms : 1));
 }
 
 // After each finished iteration: depth, score, nodes, speed, time and the
 // principal variation from the table.
-void printIteration(const IterationReport& report) {
-    const int ms = msSinceGo();
-    const std::uint64_t nodes = nodeCount - state.goStartNodes;
-    char pv[PvTextSize];
-    principalVariationText(pv, report.depth);
-    const char* scoreKind = "cp";
-    int score = report.score * ScorePerEvaluationUnit;
-    if (isMateScore(report.score)) {
-        scoreKind = "mate";
-        score = mateInMoves(report.score, report.depth);
-    }
-    std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", report.depth, scoreKind, score,
-                static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms, pv[0] != '\0' ? " pv " : "",
-                pv);
+void printIteration(const IterationInfo& info) {
+    const int ms = info.msSinceThink;
+    const std::uint64_t nodes = info.nodesSinceThink;
+    const char* scoreKind = info.mate ? "mate" : "cp";
+    const int score = info.mate ? info.mateMoves : info.score * ScorePerEvaluationUnit;
+    std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", info.depth, scoreKind, score,
+                static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms,
+                info.pv[0] != '\0' ? " pv " : "", info.pv);
     flush();
 }
 
 // The search's figures, then its move and the reply it expects.
-void printBestMove() {
-    const int ms = msSinceGo();
-    const std::uint64_t nodes = nodeCount - state.goStartNodes;
-    std::printf("info nodes %llu nps %llu time %d\n", static_cast<unsigned long long>(nodes),
-                nodesPerSecond(nodes, ms), ms);
-    if (engineMoveFrom() == NoSquare) {
+void printBestMove(const ThinkResult& result) {
+    const int ms = msSinceThink();
+    std::printf("info nodes %llu nps %llu time %d\n", static_cast<unsigned long long>(result.nodes),
+                nodesPerSecond(result.nodes, ms), ms);
+    if (!result.hasMove) {
         std::fputs("bestmove (none)\n", stdout);
-        flush();
-        return;
-    }
-    const GameMove best = engineGameMove();
-    char bestText[MoveTextSize];
-    writeMoveText(gameRecord.current, best, bestText);
-    GameMove pv[2];
-    const int count = principalVariation(pv, 2);
-    if (count == 2 && pv[0].from == best.from && pv[0].to == best.to) {
-        Position after = gameRecord.current;
-        applyMove(after, best);
-        char ponderText[MoveTextSize];
-        writeMoveText(after, pv[1], ponderText);
-        std::printf("bestmove %s ponder %s\n", bestText, ponderText);
+    } else if (result.hasPonder) {
+        std::printf("bestmove %s ponder %s\n", result.move, result.ponder);
     } else {
-        std::printf("bestmove %s\n", bestText);
+        std::printf("bestmove %s\n", result.move);
     }
     flush();
 }
@@ -250,14 +187,10 @@ void printBestMove() {
 // Input while searching
 
 // The expected move was played: the clock limits of the "go" start now.
-void ponderhit() {
+void startPonderedClock() {
     if (!state.pondering) return;
     state.pondering = false;
-    searchLimits.start = clockMs();
-    searchLimits.softMs = state.ponderSoftMs;
-    searchLimits.hardMs = state.ponderHardMs;
-    searchLimits.nodeBudget = state.ponderNodes;
-    searchLimits.startNodes = nodeCount;
+    ponderhit();
 }
 
 enum class Heard { Nothing, Stop, Ponderhit };
@@ -289,7 +222,7 @@ Heard hear(const InputLine& line) {
 }
 
 // The search's poll: true when it must stop.
-bool pollInput() {
+bool readInputWhileSearching() {
     while (inputWaiting()) {
         InputLine line;
         if (!readLineNow(&line)) {
@@ -299,7 +232,7 @@ bool pollInput() {
         }
         const Heard heard = hear(line);
         if (heard == Heard::Stop) return true;
-        if (heard == Heard::Ponderhit) ponderhit();
+        if (heard == Heard::Ponderhit) startPonderedClock();
     }
     return false;
 }
@@ -334,7 +267,7 @@ struct GoRequest {
     bool infinite;
     bool ponder;
     int rootMoveCount;
-    GameMove rootMoves[MaxRootMoves];
+    GameMove rootMoves[MostRootMoves];
 };
 
 GoRequest go;
@@ -397,45 +330,13 @@ void readGo(std::string_view text) {
         if (word != "searchmoves") continue;
         GameMove move;
         for (; readMoveText(at.word, &move); at = split(at.rest)) {
-            if (go.rootMoveCount < MaxRootMoves) go.rootMoves[go.rootMoveCount++] = move;
+            if (go.rootMoveCount < MostRootMoves) go.rootMoves[go.rootMoveCount++] = move;
         }
     }
 }
 
 std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     return value < low ? low : value > high ? high : value;
-}
-
-// The root moves of "searchmoves" that the engine can play, in the search's
-// naming (an en passant capture goes to the captured pawn's square). A
-// promotion can only be the queen's.
-void setRootMoves() {
-    for (int i = 0; i < go.rootMoveCount; ++i) {
-        const GameMove move = go.rootMoves[i];
-        BoardMove onBoard;
-        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move) ||
-            !boardMoveOf(move, &onBoard))
-            continue;
-        searchLimits.rootFrom[searchLimits.rootMoveCount] = onBoard.from;
-        searchLimits.rootTo[searchLimits.rootMoveCount] = onBoard.to;
-        ++searchLimits.rootMoveCount;
-    }
-    if (go.rootMoveCount > 0 && searchLimits.rootMoveCount == 0)
-        say("no playable move in searchmoves, searching every move");
-}
-
-// The soft aim and the deadline that the clock and "movetime" give (0: none).
-MoveBudget timeBudget() {
-    const Colour us = gameRecord.current.toMove;
-    MoveBudget budget{0, 0};
-    if (go.time[us] != NotGiven) {
-        budget = budgetForClock(static_cast<int>(clamp(go.time[us], 0, MostClockMs)),
-                                static_cast<int>(clamp(go.increment[us], 0, MostClockMs)),
-                                static_cast<int>(clamp(go.movesToGo, 0, MostClockMs)), state.moveOverheadMs);
-    }
-    if (go.moveTime != NotGiven)
-        budget = budgetForMoveTime(budget, static_cast<int>(clamp(go.moveTime, 0, MostClockMs)), state.moveOverheadMs);
-    return budget;
 }
 
 int depthLimit() {
@@ -445,68 +346,55 @@ int depthLimit() {
     return static_cast<int>(clamp(depth, 1, MaxSearchDepth));
 }
 
-void startLimits() {
-    clearSearchLimits();
-    searchLimits.active = 1;
-    searchLimits.start = clockMs();
-    searchLimits.startNodes = nodeCount;
-    searchLimits.readInput = pollInput;
-    iterationHook = printIteration;
-}
+// What the search hears: every finished iteration, and the input.
+class Listener final : public ThinkListener {
+public:
+    void iteration(const IterationInfo& info) override { printIteration(info); }
+    bool pollInput() override { return readInputWhileSearching(); }
+    void rootMovesIgnored() override { say("no playable move in searchmoves, searching every move"); }
+};
 
-void endLimits() {
-    clearSearchLimits();
-    iterationHook = nullptr;
-}
+Listener listener;
 
-// The side to move has no move: mated or stalemated.
-void answerNoMove() {
-    const bool mated = colourInCheck(gameRecord.current, gameRecord.current.toMove);
-    std::printf("info depth 0 score %s\n", mated ? "mate 0" : "cp 0");
-    flush();
-    waitForStop();
-    setEngineMove(NoSquare, NoSquare);
+// The "go" as limits of the search.
+Limits goLimits() {
+    Limits limits;
+    for (Colour c : {White, Black}) {
+        if (go.time[c] != NotGiven) limits.clockMs[c] = static_cast<int>(clamp(go.time[c], 0, MostClockMs));
+        limits.incrementMs[c] = static_cast<int>(clamp(go.increment[c], 0, MostClockMs));
+    }
+    limits.movesToGo = static_cast<int>(clamp(go.movesToGo, 0, MostClockMs));
+    if (go.moveTime != NotGiven) limits.moveTimeMs = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
+    limits.overheadMs = optionValue(OptionId::MoveOverhead);
+    if (go.depth != NotGiven || go.mate != NotGiven) limits.depth = depthLimit();
+    // "nodes 0" still stops at the first look at the limits.
+    if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
+    limits.infinite = go.infinite;
+    limits.ponder = go.ponder;
+    // With iterative deepening off, a search limited by its depth alone
+    // searches that depth at once.
+    limits.fixedDepthAlone = true;
+    limits.rootMoveCount = go.rootMoveCount;
+    for (int i = 0; i < go.rootMoveCount; ++i) limits.rootMoves[i] = go.rootMoves[i];
+    return limits;
 }
 
 void goCommand(std::string_view rest) {
     readGo(rest);
-    state.goStart = clockMs();
-    state.goStartNodes = nodeCount;
     state.stopped = false;
     state.pondering = go.ponder;
     state.infinite = go.infinite;
-    nullMoveEnabled = state.nullMove;  // the search may have switched it off in an ending
+    restoreNullMove();  // the search may have switched it off in an ending
 
-    if (sideToMoveHasNoMove()) {
-        answerNoMove();
-    } else {
-        setEngineColour(gameRecord.current.toMove);
-        const MoveBudget budget = timeBudget();
-        // "nodes 0" still stops at the first look at the limits.
-        const std::uint64_t nodes = go.nodes == NotGiven ? 0 : static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
-        startLimits();
-        setRootMoves();
-        if (go.ponder) {
-            state.ponderSoftMs = budget.softMs;
-            state.ponderHardMs = budget.hardMs;
-            state.ponderNodes = nodes;
-        } else {
-            searchLimits.hardMs = budget.hardMs;
-            searchLimits.nodeBudget = nodes;
-        }
-        // With iterative deepening off, a search limited by its depth alone
-        // searches that depth at once.
-        const bool depthAlone = go.time[gameRecord.current.toMove] == NotGiven && go.moveTime == NotGiven &&
-                                go.nodes == NotGiven && !go.infinite && !go.ponder &&
-                                (go.depth != NotGiven || go.mate != NotGiven);
-        const bool deepen = iterativeDeepeningEnabled != 0 || !depthAlone;
-        const int softMs = go.ponder ? 0 : budget.softMs;
-        searchForGui(SearchRequest{depthLimit(), softMs, searchLimits.rootMoveCount == 0, deepen});
-        endLimits();
-        waitForStop();
+    const Limits limits = goLimits();
+    const ThinkResult result = think(limits, listener);
+    if (result.noLegalMove) {
+        std::printf("info depth 0 score %s\n", result.mated ? "mate 0" : "cp 0");
+        flush();
     }
+    waitForStop();
     if (state.quit) return;
-    printBestMove();
+    printBestMove(result);
 }
 
 // ---------------------------------------------------------------------------
@@ -556,7 +444,7 @@ void dispatch(std::string_view text) {
 
 void startUci() {
     readWholeLines(UciLineLength);
-    state.nullMove = nullMoveEnabled;
+    takeNullMoveFromSearch();
     startRecord(startPosition(), White);
     uciCommand({});
 }

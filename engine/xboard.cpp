@@ -11,37 +11,25 @@
 #include <cstdio>
 #include <string_view>
 
-#include "board/board.h"
-#include "board/square.h"
+#include "board/types.h"
 #include "engine/display.h"
 #include "engine/version.h"
 #include "engine/words.h"
-#include "game/fen.h"
-#include "game/game.h"
+#include "game/position.h"
+#include "session/clock.h"
 #include "session/movetext.h"
-#include "session/pv.h"
+#include "session/play.h"
 #include "session/record.h"
-#include "hash/budget.h"
-#include "hash/timecontrol.h"
-#include "movegen/tables.h"
-#include "search/alphabeta.h"
-#include "search/driver.h"
-#include "search/limits.h"
-#include "search/makemove.h"
-#include "search/options.h"
-#include "search/guisearch.h"
+#include "session/think.h"
 
 namespace osprey {
 
 namespace {
 
-// The process's own delay, kept back from every move under the GUI's clock.
-constexpr int ReserveMs = 50;
 constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 constexpr int XboardMateScore = 100000;  // + moves to mate
 constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
-constexpr int PvTextSize = 6 * MaxSearchDepth + 1;
 
 enum class StopReason {
     None,
@@ -55,12 +43,6 @@ struct XboardState {
     bool post;
     bool analyzing;
     Colour engineColourBeforeAnalysis;
-    int depthLimit;       // "sd"; 0 for none
-    int secondsPerMove;   // "st"; 0 for none
-    bool levelSet;        // "level" gives the clock
-    int movesPerSession;  // 0: all the game's moves
-    int incrementMs;
-    int baseMs;
     bool editing;         // between "edit" and "."
     Colour editColour;
     Position edit;
@@ -113,10 +95,7 @@ bool looksLikeMove(std::string_view text) {
 void flush() { std::fflush(stdout); }
 
 // The position as it stands, for a person watching (comment lines only).
-void showPosition() {
-    layOutBoard();
-    printOutcome(makeOutcome(StatusNone, NoSquare, NoSquare));
-}
+void showPosition() { printOutcome(recordOutcome()); }
 
 void sendFeatures() {
     std::printf("feature myname=\"Osprey %s\" ping=1 setboard=1 playother=1 usermove=1 san=0 time=1 "
@@ -127,16 +106,11 @@ void sendFeatures() {
 
 // A thinking line: ply, score in centipawns from the engine's side (mates
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
-void printThinking(const IterationReport& report) {
+void printThinking(const IterationInfo& report) {
     int score = report.score * ScorePerEvaluationUnit;
-    if (isMateScore(report.score)) {
-        const int moves = mateInMoves(report.score, report.depth);
-        score = moves > 0 ? XboardMateScore + moves : -XboardMateScore + moves;
-    }
-    char pv[PvTextSize];
-    principalVariationText(pv, report.depth);
+    if (report.mate) score = report.mateMoves > 0 ? XboardMateScore + report.mateMoves : -XboardMateScore + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
-                static_cast<unsigned long long>(report.nodes), pv);
+                static_cast<unsigned long long>(report.nodes), report.pv);
     flush();
 }
 
@@ -153,7 +127,7 @@ bool stopsTheGameInHand(std::string_view word) {
 }
 
 // Reads what has arrived; true when the search must stop.
-bool pollInput() {
+bool readInputWhileThinking() {
     while (inputWaiting()) {
         InputLine line;
         if (!readLineNow(&line)) {
@@ -181,66 +155,17 @@ bool pollInput() {
 // ---------------------------------------------------------------------------
 // Thinking
 
-bool timedSearch() { return state.depthLimit > 0 || state.secondsPerMove > 0 || state.levelSet; }
+// What the search hears: thinking lines (after "post", and always while
+// analysing) and the input.
+class Listener final : public ThinkListener {
+public:
+    bool wantsIterations() override { return state.post || state.analyzing; }
+    void iteration(const IterationInfo& info) override { printThinking(info); }
+    bool pollInput() override { return readInputWhileThinking(); }
+    bool dropMove() override { return state.stopReason == StopReason::Discard; }
+};
 
-// Moves the engine has played since the record's start.
-int engineMovesPlayed() {
-    int count = 0;
-    for (int i = 0; i < gameRecord.moveCount; ++i) {
-        const Colour mover = i % 2 == 0 ? gameRecord.start.toMove : otherColour(gameRecord.start.toMove);
-        if (mover == gameRecord.engineColour) ++count;
-    }
-    return count;
-}
-
-// What the GUI's clock allows for this move ("time" gives the time left,
-// "level" the moves to go and the increment).
-MoveBudget clockBudget() {
-    int clock = -1;
-    if (timeLeft != NoTimeLeft) clock = timeLeft * MsPerCentisecond;
-    else if (state.levelSet) clock = state.baseMs;
-    if (clock < 0) return {0, 0};
-    const int movesToGo = state.levelSet ? movesToGoInSession(state.movesPerSession, engineMovesPlayed()) : 0;
-    return budgetForClock(clock, state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
-}
-
-MoveBudget moveBudget() {
-    if (state.secondsPerMove > 0) return budgetForTimePerMove(state.secondsPerMove * MsPerSecond, ReserveMs);
-    return clockBudget();
-}
-
-void chooseMove() {
-    if (timedSearch()) {
-        const MoveBudget budget = moveBudget();
-        const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
-        searchForGui(SearchRequest{depth, budget.softMs, true, true});
-    } else {
-        chooseEngineMove();
-    }
-    if (state.stopReason == StopReason::Discard) {
-        setEngineMove(NoSquare, NoSquare);
-        return;
-    }
-    if (engineMoveFrom() == NoSquare) {
-        chooseFirstLegalMove();
-        translateEnPassant();
-    }
-}
-
-void startLimits(int hardMs) {
-    clearSearchLimits();
-    searchLimits.active = 1;
-    searchLimits.start = clockMs();
-    searchLimits.startNodes = nodeCount;
-    searchLimits.hardMs = hardMs;
-    searchLimits.readInput = pollInput;
-    state.stopReason = StopReason::None;
-}
-
-void endLimits() {
-    clearSearchLimits();
-    iterationHook = nullptr;
-}
+Listener listener;
 
 bool engineToMove() {
     return !state.force && !state.gameOver && !state.analyzing && !state.editing &&
@@ -249,23 +174,19 @@ bool engineToMove() {
 
 void thinkAndMove() {
     if (!engineToMove()) return;
-    startLimits(moveBudget().hardMs);
-    iterationHook = state.post ? printThinking : nullptr;
-    const Outcome& result = recordEngineTurn(chooseMove);
-    endLimits();
+    state.stopReason = StopReason::None;
+    const Outcome& result = playEngineTurn(clockLimits(), listener);
     if (state.stopReason == StopReason::Discard) return;
     answerMove(result);
 }
 
 // Searches the side to move until input arrives or the depth runs out.
 void analyse() {
-    if (sideToMoveHasNoMove()) return;
-    setEngineColour(gameRecord.current.toMove);
-    startLimits(0);
-    iterationHook = printThinking;
-    searchForGui(SearchRequest{MaxSearchDepth, 0, false, true});
-    endLimits();
-    setEngineColour(state.engineColourBeforeAnalysis);
+    Limits limits;
+    limits.infinite = true;
+    limits.book = false;
+    state.stopReason = StopReason::None;
+    if (!think(limits, listener).noLegalMove) setEngineColour(state.engineColourBeforeAnalysis);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,7 +196,7 @@ void userMove(std::string_view text) {
     GameMove move;
     if (!readMoveText(text, &move) || !playGameMove(move)) {
         std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
-        answerMove(makeOutcome(StatusIllegal, NoSquare, NoSquare));
+        answerMove(illegalOutcome());
         return;
     }
     if (engineToMove()) {
@@ -305,10 +226,8 @@ void editLine(std::string_view line) {
         p.castling = WhiteKingSide | WhiteQueenSide | BlackKingSide | BlackQueenSide;
         p.enPassant = NoSquare;
         p.halfmoveClock = 0;
-        char fen[FenBufferSize];
-        writeFen(p, fen);  // the rights drop where king or rook is not at home
         Position checked;
-        if (readFen(fen, &checked) != nullptr) {
+        if (soundPosition(p, &checked) != nullptr) {  // the rights drop where king or rook is not at home
             std::fputs("tellusererror Illegal position\n", stdout);
             flush();
             return;
@@ -316,8 +235,7 @@ void editLine(std::string_view line) {
         startRecord(checked, gameRecord.engineColour);
         state.gameOver = false;
         showPosition();
-    } else if (line.size() == 3 && isFileLetter(line[1]) && isRankDigit(line[2])) {
-        const Square s = squareFromText(line.data() + 1);
+    } else if (Square s = NoSquare; line.size() == 3 && readSquareText(line.substr(1), &s)) {
         const std::size_t piece = EditPieces.find(line[0]);
         p.kind[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? Empty : Pawn + static_cast<int>(piece));
         p.colour[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? NoColour : state.editColour);
@@ -328,24 +246,18 @@ void editLine(std::string_view line) {
 // Command handlers, each given the rest of the line after its word.
 
 void newCommand(std::string_view) {
-    consoleLine("new");
-    startRecord(startPosition(), Black);
+    printOutcome(startNewGame());
     state.force = false;
     state.gameOver = false;
-    state.depthLimit = 0;
-    state.secondsPerMove = 0;
+    forgetMoveLimits();
 }
 
 // The console's "white": a new game in which the engine moves first, as white.
 void whiteCommand(std::string_view) {
-    setHumanIsBlack(1);
-    buildMoveTables();
-    newGame();
-    startRecord(startPosition(), White);
     state.force = false;
     state.gameOver = false;
     flush();
-    printOutcome(recordEngineTurn(chooseEngineMove));
+    printOutcome(startGameEngineFirst());
 }
 
 void forceCommand(std::string_view) { state.force = true; }
@@ -374,7 +286,7 @@ void removeCommand(std::string_view) { takeBack(2); }
 
 void setboardCommand(std::string_view fen) {
     Position p;
-    if (const char* why = readFen(fen, &p)) {
+    if (const char* why = readPosition(fen, &p)) {
         std::printf("tellusererror Illegal position\n# %s\n", why);
         flush();
         return;
@@ -398,12 +310,12 @@ void pingCommand(std::string_view rest) {
 void sdCommand(std::string_view rest) {
     int depth = 0;
     if (!readNumber(rest, &depth)) return;
-    state.depthLimit = depth < 1 ? 1 : depth > MaxSearchDepth ? MaxSearchDepth : depth;
+    setDepthLimit(depth < 1 ? 1 : depth > MaxSearchDepth ? MaxSearchDepth : depth);
 }
 
 void stCommand(std::string_view rest) {
     int seconds = 0;
-    if (readNumber(rest, &seconds) && seconds <= INT_MAX / MsPerSecond) state.secondsPerMove = seconds;
+    if (readNumber(rest, &seconds) && seconds <= INT_MAX / MsPerSecond) setSecondsPerMove(seconds);
 }
 
 void levelCommand(std::string_view rest) {
@@ -415,11 +327,7 @@ void levelCommand(std::string_view rest) {
     if (!readNumber(moves.word, &movesPerSession) || !readBaseTime(base.word, &baseMs) ||
         !readSeconds(base.rest, &incrementMs))
         return;
-    state.levelSet = true;
-    state.movesPerSession = movesPerSession;
-    state.baseMs = baseMs;
-    state.incrementMs = incrementMs;
-    state.secondsPerMove = 0;
+    setLevel(movesPerSession, baseMs, incrementMs);
 }
 
 void postCommand(std::string_view) { state.post = true; }

@@ -11,6 +11,12 @@ constexpr const char* PromotionLetters = "..nbrq";  // by PieceKind
 
 }  // namespace
 
+bool readSquareText(std::string_view text, Square* square) {
+    if (text.size() != 2 || !isFileLetter(text[0]) || !isRankDigit(text[1])) return false;
+    *square = squareFromText(text.data());
+    return true;
+}
+
 bool startsWithSquarePair(std::string_view text) {
     if (text.size() < MoveTextLength) return false;
     for (std::size_t i = 0; i < MoveTextLength; i += 2) {

@@ -10,6 +10,9 @@ namespace osprey {
 
 constexpr int MoveTextSize = 6;  // "e7e8q" and its terminator
 
+// The square that text names ("e4"); false when it names none.
+bool readSquareText(std::string_view text, Square* square);
+
 // Whether text begins with two squares, as "e2e4" does.
 bool startsWithSquarePair(std::string_view text);
 

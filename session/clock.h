@@ -1,0 +1,21 @@
+// The clock as xboard sets it: a depth limit ("sd"), a fixed time per move
+// ("st"), a session of moves with its base time and increment ("level"),
+// and the time left ("time", the plain game's time control). It turns them
+// into the limits of the engine's next move.
+#pragma once
+
+#include "session/think.h"
+
+namespace osprey {
+
+void setDepthLimit(int depth);          // 0: none
+void setSecondsPerMove(int seconds);    // 0: none
+void setLevel(int movesPerSession, int baseMs, int incrementMs);
+// A new game forgets the depth limit and the time per move; the level stays.
+void forgetMoveLimits();
+
+// The limits of the engine's next move in the record's game: the plain
+// game's level clock unless a depth, a time per move or a level is set.
+Limits clockLimits();
+
+}  // namespace osprey
