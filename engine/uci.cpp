@@ -25,7 +25,6 @@ namespace osprey {
 
 namespace {
 
-constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
 constexpr int MsPerSecond = 1000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
 
@@ -161,7 +160,7 @@ void printIteration(const IterationInfo& info) {
     const int ms = info.msSinceThink;
     const std::uint64_t nodes = info.nodesSinceThink;
     const char* scoreKind = info.mate ? "mate" : "cp";
-    const int score = info.mate ? info.mateMoves : info.score * ScorePerEvaluationUnit;
+    const int score = info.mate ? info.mateMoves : info.centipawns;
     std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", info.depth, scoreKind, score,
                 static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms,
                 info.pv[0] != '\0' ? " pv " : "", info.pv);

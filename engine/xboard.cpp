@@ -29,7 +29,6 @@ namespace {
 constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 constexpr int XboardMateScore = 100000;  // + moves to mate
-constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
 
 enum class StopReason {
     None,
@@ -107,7 +106,7 @@ void sendFeatures() {
 // A thinking line: ply, score in centipawns from the engine's side (mates
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
 void printThinking(const IterationInfo& report) {
-    int score = report.score * ScorePerEvaluationUnit;
+    int score = report.centipawns;
     if (report.mate) score = report.mateMoves > 0 ? XboardMateScore + report.mateMoves : -XboardMateScore + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
                 static_cast<unsigned long long>(report.nodes), report.pv);
@@ -389,6 +388,7 @@ LineResult dispatch(std::string_view text) {
 
 void startXboard() {
     readWholeLines(XboardLineLength);
+    clearClock();
     startRecord(startPosition(), Black);
     sendFeatures();
 }

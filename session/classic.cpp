@@ -17,6 +17,8 @@ namespace osprey {
 
 namespace {
 
+constexpr int CentipawnsPerUnit = 10;  // the evaluation counts tenths of a pawn
+
 const Limits* limitsInForce = nullptr;
 ThinkListener* listenerInForce = nullptr;
 MoveBudget budget{0, 0};
@@ -41,6 +43,7 @@ void reportIteration(const IterationReport& report) {
     IterationInfo info;
     info.depth = report.depth;
     info.score = report.score;
+    info.centipawns = report.score * CentipawnsPerUnit;
     info.mate = isMateScore(report.score);
     info.mateMoves = info.mate ? mateInMoves(report.score, report.depth) : 0;
     info.nodes = report.nodes;

@@ -54,6 +54,8 @@ void setLevel(int movesPerSession, int baseMs, int incrementMs) {
     state.secondsPerMove = 0;
 }
 
+void clearClock() { state = ClockState{}; }
+
 void forgetMoveLimits() {
     state.depthLimit = 0;
     state.secondsPerMove = 0;

@@ -11,6 +11,8 @@ namespace osprey {
 void setDepthLimit(int depth);          // 0: none
 void setSecondsPerMove(int seconds);    // 0: none
 void setLevel(int movesPerSession, int baseMs, int incrementMs);
+// No depth limit, time per move or level: as xboard starts.
+void clearClock();
 // A new game forgets the depth limit and the time per move; the level stays.
 void forgetMoveLimits();
 

@@ -40,6 +40,7 @@ struct Limits {
 struct IterationInfo {
     int depth;
     int score;            // from the engine's side, in tenths of a pawn
+    int centipawns;       // the same in hundredths
     bool mate;            // score announces a forced mate...
     int mateMoves;        // ...in this many moves (negative: the engine is mated)
     std::uint64_t nodes;  // since the search began
