@@ -15,7 +15,8 @@ namespace {
 std::int64_t thinkStart = 0;
 std::uint64_t thinkStartNodes = 0;
 
-void chooseMove() { chooseClassicMove(); }
+const Limits* turnLimits = nullptr;
+ThinkListener* turnListener = nullptr;
 
 // The engine's move and the reply it expects (the second move of the
 // principal variation, when the first is the engine's move).
@@ -33,6 +34,18 @@ void writeMoves(ThinkResult& result) {
     writeMoveText(after, pv[1], result.ponder);
 }
 
+// The one place where an engine is chosen: it leaves its move in the
+// Board's engine move, for the record's position laid out with the engine
+// to move. The classic engine is the only one so far.
+bool searchBoard(const Limits& limits, ThinkListener& listener) {
+    beginClassicSearch(limits, listener, gameRecord.engineColour);
+    const bool fromBook = chooseClassicMove();
+    endClassicSearch();
+    return fromBook;
+}
+
+void chooseTurnMove() { searchBoard(*turnLimits, *turnListener); }
+
 }  // namespace
 
 int msSinceThink() { return static_cast<int>(msBetween(thinkStart, clockMs())); }
@@ -42,17 +55,13 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
     thinkStart = clockMs();
     thinkStartNodes = nodeCount;
     ThinkResult result{};
-    const Colour toMove = gameRecord.current.toMove;
     if (sideToMoveHasNoMove()) {
         result.noLegalMove = true;
-        result.mated = colourInCheck(gameRecord.current, toMove);
+        result.mated = colourInCheck(gameRecord.current, gameRecord.current.toMove);
         setEngineMove(NoSquare, NoSquare);
     } else {
-        setEngineColour(toMove);
-        // The classic engine: the one engine there is so far.
-        beginClassicSearch(limits, listener, toMove);
-        result.fromBook = chooseClassicMove();
-        endClassicSearch();
+        setEngineColour(gameRecord.current.toMove);
+        result.fromBook = searchBoard(limits, listener);
         const SearchFigures figures = lastSearchFigures();
         result.depth = figures.depth;
         result.score = figures.alpha;
@@ -64,10 +73,9 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
 }
 
 const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener) {
-    beginClassicSearch(limits, listener, gameRecord.engineColour);
-    const Outcome& result = recordEngineTurn(chooseMove);
-    endClassicSearch();
-    return result;
+    turnLimits = &limits;
+    turnListener = &listener;
+    return recordEngineTurn(chooseTurnMove);
 }
 
 void ponderhit() { classicPonderhit(); }

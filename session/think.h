@@ -84,8 +84,10 @@ struct ThinkResult {
 // Searches the record's side to move as the engine; the engine plays that
 // colour from now on.
 ThinkResult think(const Limits& limits, ThinkListener& listener);
-// The engine's turn in the game (it must be the side to move): thinks,
-// plays and records its move; the outcome as the console shows it.
+// The engine's turn in the game (it must be the side to move), as the
+// console plays it: the end announced when the engine has no move, else a
+// search as think's, its move played and recorded; the outcome as the
+// console shows it.
 const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener);
 
 // The time limits of a ponder search start now.
