@@ -99,10 +99,6 @@ def on_board(f, r):
     return 0 <= f < 8 and 0 <= r < 8
 
 
-class _Moves:
-    pass
-
-
 def _mine(p, piece):
     return piece != "." and white(piece) == (p.side == "w")
 

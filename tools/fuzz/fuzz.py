@@ -110,6 +110,20 @@ class Engine:
         except queue.Empty:
             return None
 
+    def until(self, take, predicate, seconds, what):
+        """Hands each line to take until one meets predicate; a Finding when
+        none does within seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            got = self.next(deadline)
+            if got is None:
+                raise Finding("no %s within %.1f s" % (what, seconds))
+            if got[1] is None:
+                raise Finding("the engine ended while waiting for %s" % what)
+            take(got[1])
+            if predicate(got[1]):
+                return got[1]
+
     def finish(self, close_input=True, seconds=30.0):
         if close_input:
             try:
@@ -248,16 +262,7 @@ class Uci:
             self.search_position = None
 
     def until(self, predicate, seconds, what):
-        deadline = time.monotonic() + seconds
-        while True:
-            got = self.e.next(deadline)
-            if got is None:
-                raise Finding("no %s within %.1f s" % (what, seconds))
-            if got[1] is None:
-                raise Finding("the engine ended while waiting for %s" % what)
-            self.take(got[1])
-            if predicate(got[1]):
-                return got[1]
+        return self.e.until(self.take, predicate, seconds, what)
 
     def ready(self):
         self.e.send("isready")
@@ -595,29 +600,21 @@ class Xboard:
 # The console
 
 class Console:
-    """The Parts' console: the human's moves, options and depths 3 to 5, and
-    clock readings that keep the level low; each move waits for its answer."""
+    """The console: the human's moves, options and depths 3 to 5, and clock
+    readings that keep the level low; each move waits for its answer."""
 
     def __init__(self, engine, rng):
         self.e, self.rng = engine, rng
 
+    def take(self, line):
+        check_clean(line)
+        if line.startswith("move ") and self.position is not None:
+            self.position = check_line_of_moves(self.position, [line[5:]], "engine move")
+        if line.startswith(("1-0", "0-1", "1/2-1/2")):
+            self.over = True
+
     def until(self, predicate, seconds, what):
-        deadline = time.monotonic() + seconds
-        while True:
-            got = self.e.next(deadline)
-            if got is None:
-                raise Finding("no %s within %.1f s" % (what, seconds))
-            if got[1] is None:
-                raise Finding("the engine ended while waiting for %s" % what)
-            line = got[1]
-            check_clean(line)
-            if line.startswith("move "):
-                if self.position is not None:
-                    self.position = check_line_of_moves(self.position, [line[5:]], "engine move")
-            if line.startswith(("1-0", "0-1", "1/2-1/2")):
-                self.over = True
-            if predicate(line):
-                return line
+        return self.e.until(self.take, predicate, seconds, what)
 
     def start(self):
         self.position = chess.parse_fen(chess.START)
