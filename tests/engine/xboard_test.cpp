@@ -332,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"move "}},
         // Under protocol 2 the engine's promotions name their piece.
         EdgeCase{"promotion letter", "force\nsetboard 8/P7/8/8/8/8/7p/K6k w - - 0 1\nsd 3\ngo\n", {"move a7a8q"}},
-        EdgeCase{"twenty pings during a think", "sd 6\ne2e4\n" + twentyPings(), twentyPongsAfterAMove()},
+        // a2a3 leaves the book: the pings arrive while the engine thinks.
+        EdgeCase{"twenty pings during a think", "sd 7\nusermove a2a3\n" + twentyPings(), twentyPongsAfterAMove()},
         EdgeCase{"echoed ping cleaned", "ping a\rmove a1a1\n", {"pong a?move a1a1"}},
         EdgeCase{"echoed move cleaned", "usermove e2e4\x1b\n", {"Illegal move: e2e4?"}}),
     caseName<EdgeCase>);
