@@ -56,8 +56,8 @@ void printStatistics() {
     if (nullMoveEnabled == 1) std::fputs("# Used Null Move FP\n", stdout);
 }
 
-void answerMove(const Outcome& result) {
-    printOutcome(result);
+void answerMove(const Outcome& result, char promotionLetter) {
+    printOutcome(result, promotionLetter);
     printStatistics();
     std::fflush(stdout);
 }

@@ -6,6 +6,7 @@
 // wait for the command loop.
 #include "engine/xboard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <climits>
 #include <cstdio>
@@ -39,7 +40,8 @@ constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 constexpr int XboardMateScore = 100000;  // + moves to mate
 constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
-constexpr int PvTextSize = 6 * MaxSearchDepth + 1;
+constexpr int MoveTextSize = 6;  // "e7e8q" and its terminator
+constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
 
 enum class StopReason {
     None,
@@ -56,6 +58,7 @@ struct XboardState {
     int depthLimit;       // "sd"; 0 for none
     int secondsPerMove;   // "st"; 0 for none
     bool levelSet;        // "level" gives the clock
+    bool clockGiven;      // "time" has come since "new"
     int movesPerSession;  // 0: all the game's moves
     int incrementMs;
     int baseMs;
@@ -70,24 +73,33 @@ XboardState state = {};
 // ---------------------------------------------------------------------------
 // Numbers and moves
 
-// "level"'s base time: minutes, or minutes and seconds as "5:30".
+// The most whole seconds that a time in milliseconds can hold with a
+// fraction; larger values are taken as this.
+constexpr int MostSeconds = INT_MAX / MsPerSecond - 1;
+
+// "level"'s base time: minutes, or minutes and seconds as "5:30". More
+// minutes than an int of milliseconds holds are taken as the most it holds.
 bool readBaseTime(std::string_view text, int* ms) {
     constexpr int SecondsPerMinute = 60;
+    constexpr int MostMinutes = MostSeconds / SecondsPerMinute - 1;
     const std::size_t colon = text.find(':');
     int minutes = 0;
     int seconds = 0;
     if (!readNumber(text.substr(0, colon), &minutes)) return false;
     if (colon != std::string_view::npos && !readNumber(text.substr(colon + 1), &seconds)) return false;
-    if (minutes > INT_MAX / MsPerSecond / SecondsPerMinute - 1 || seconds >= SecondsPerMinute) return false;
+    if (seconds >= SecondsPerMinute) return false;
+    if (minutes > MostMinutes) minutes = MostMinutes;
     *ms = (minutes * SecondsPerMinute + seconds) * MsPerSecond;
     return true;
 }
 
-// Seconds, whole or with a decimal fraction ("0.5"), as milliseconds.
+// Seconds, whole or with a decimal fraction ("0.5"), as milliseconds; more
+// than MostSeconds are taken as that.
 bool readSeconds(std::string_view text, int* ms) {
     const std::size_t point = text.find('.');
     int whole = 0;
-    if (!readNumber(text.substr(0, point), &whole) || whole > INT_MAX / MsPerSecond) return false;
+    if (!readNumber(text.substr(0, point), &whole)) return false;
+    if (whole > MostSeconds) whole = MostSeconds;
     int fraction = 0;
     if (point != std::string_view::npos) {
         int scale = MsPerSecond;
@@ -151,9 +163,10 @@ bool stopsTheGameInHand(std::string_view word) {
     return false;
 }
 
-// Reads what has arrived; true when the search must stop.
+// Reads what has arrived; true when the search must stop. With no room
+// left to keep a line, the rest of the input waits until the move is made.
 bool pollInput() {
-    while (inputWaiting()) {
+    while (roomToKeepALine() && inputWaiting()) {
         InputLine line;
         if (!readLineNow(&line)) {
             noteEndOfInput();
@@ -193,16 +206,22 @@ int engineMovesPlayed() {
 }
 
 // What the GUI's clock allows for this move ("time" gives the time left,
-// "level" the moves to go and the increment).
+// "level" the moves to go and the increment). Under "level" every "time"
+// counts, and one of 0 or less means "move now"; without it the console's
+// reading holds, where a negative time is no clock. Clocks longer than
+// MostClockMs are taken as that.
 MoveBudget clockBudget() {
-    int clock = -1;
-    if (timeLeft != NoTimeLeft) clock = timeLeft * MsPerCentisecond;
+    constexpr std::int64_t MostClockMs = 1 << 30;
+    std::int64_t clock = -1;
+    if (state.levelSet && state.clockGiven) clock = std::max<std::int64_t>(std::int64_t{timeLeft} * MsPerCentisecond, 0);
+    else if (timeLeft != NoTimeLeft) clock = std::int64_t{timeLeft} * MsPerCentisecond;
     else if (state.levelSet) clock = state.baseMs;
     if (clock < 0) return {0, 0};
+    if (clock > MostClockMs) clock = MostClockMs;
     int movesToGo = 0;
     if (state.levelSet && state.movesPerSession > 0)
         movesToGo = state.movesPerSession - engineMovesPlayed() % state.movesPerSession;
-    return budgetForClock(clock, state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
+    return budgetForClock(static_cast<int>(clock), state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
 }
 
 MoveBudget moveBudget() {
@@ -252,14 +271,25 @@ bool engineToMove() {
            gameRecord.current.toMove == gameRecord.engineColour && gameRecord.moveCount < MaxGameMoves;
 }
 
+// The piece letter of the engine's last recorded move when it promotes
+// (played from before), else '\0'.
+char promotionLetter(const Position& before, int movesBefore) {
+    if (gameRecord.moveCount == movesBefore) return '\0';
+    char text[MoveTextSize];
+    writeMoveText(before, gameRecord.moves[gameRecord.moveCount - 1], text);
+    return text[4];
+}
+
 void thinkAndMove() {
     if (!engineToMove()) return;
     startLimits(moveBudget().hardMs, timedSearch());
     iterationHook = state.post ? printThinking : nullptr;
+    const Position before = gameRecord.current;
+    const int movesBefore = gameRecord.moveCount;
     const Outcome& result = recordEngineTurn(chooseMove);
     endLimits();
     if (state.stopReason == StopReason::Discard) return;
-    answerMove(result);
+    answerMove(result, promotionLetter(before, movesBefore));
 }
 
 // Searches the side to move until input arrives or the depth runs out.
@@ -279,6 +309,8 @@ void analyse() {
 void userMove(std::string_view text) {
     GameMove move;
     if (!readMoveText(text, &move) || !playGameMove(move)) {
+        char clean[EchoBufferSize];
+        text = cleanForEcho(text, clean);
         std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
         answerMove(makeOutcome(StatusIllegal, NoSquare, NoSquare));
         return;
@@ -339,6 +371,7 @@ void newCommand(std::string_view) {
     state.gameOver = false;
     state.depthLimit = 0;
     state.secondsPerMove = 0;
+    state.clockGiven = false;  // "new" clears the time left too
 }
 
 // The console's "white": a new game in which the engine moves first, as white.
@@ -396,6 +429,8 @@ void editCommand(std::string_view) {
 }
 
 void pingCommand(std::string_view rest) {
+    char clean[EchoBufferSize];
+    rest = cleanForEcho(rest, clean);
     std::printf("pong %.*s\n", static_cast<int>(rest.size()), rest.data());
     flush();
 }
@@ -408,7 +443,7 @@ void sdCommand(std::string_view rest) {
 
 void stCommand(std::string_view rest) {
     int seconds = 0;
-    if (readNumber(rest, &seconds) && seconds <= INT_MAX / MsPerSecond) state.secondsPerMove = seconds;
+    if (readNumber(rest, &seconds)) state.secondsPerMove = seconds < MostSeconds ? seconds : MostSeconds;
 }
 
 void levelCommand(std::string_view rest) {
@@ -474,6 +509,7 @@ LineResult dispatch(std::string_view text) {
         command.handle(line.rest);
         return LineResult::Done;
     }
+    if (text.starts_with("time ")) state.clockGiven = true;  // the console reads it
     if (looksLikeMove(line.word) && line.rest.empty()) {
         userMove(line.word);
         return LineResult::Done;

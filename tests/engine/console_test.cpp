@@ -8,6 +8,7 @@
 
 #include "engine/commands.h"
 #include "support/run_engine.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {
