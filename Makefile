@@ -1,13 +1,21 @@
-# Quick start: `make run` builds and starts the engine; `make test` builds and
-# runs every test. The sanitizer build lives in a folder of its own.
-# `make install PREFIX=...` installs a Release build without the tests.
+# Quick start: `make run` builds and starts the engine (nothing else: no
+# tests, no GoogleTest); `make test` builds and runs every test. The
+# sanitizer build lives in a folder of its own, and so does the engine that
+# `make run` plays. `make install PREFIX=...` installs a Release build
+# without the tests.
 BUILD_DIR ?= build/release
+RUN_DIR ?= build/play
 SANITIZE_DIR ?= build/sanitize
 INSTALL_BUILD_DIR ?= build/install
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The fuzzer's runs: a bounded one in test-sanitize, a long one in fuzz.
+FUZZ = python3 tools/fuzz/fuzz.py --engine $(SANITIZE_DIR)/osprey
+FUZZ_SEED ?= 1
+FUZZ_LINES ?= 100000
+FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test test-sanitize compare install clean
+.PHONY: all build run test test-sanitize sanitize-build fuzz compare install clean
 
 all: build
 
@@ -15,18 +23,35 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	./$(BUILD_DIR)/osprey
+# Quietly: only the compiler's own messages (if any) come before the engine.
+run:
+	@cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(RUN_DIR) -j $(JOBS) --target osprey >/dev/null
+	@./$(RUN_DIR)/osprey
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Debug keeps the assertions; -O1 keeps the engine fast enough under the
 # sanitizers for the end-to-end tests (at -O0 a long random game takes minutes).
-test-sanitize:
+# After the tests, a bounded fuzz run of each front end (fixed seeds, about
+# a minute and a half in all).
+test-sanitize: sanitize-build
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	$(FUZZ) --mode uci --lines 3000 --seed 1
+	$(FUZZ) --mode xboard --lines 10000 --seed 1
+	$(FUZZ) --mode console --lines 400 --seed 1
+
+sanitize-build:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBUILD_TESTING=ON -DOSPREY_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The long run against the sanitizer build: FUZZ_LINES lines of each
+# protocol and FUZZ_SECONDS on the console, from FUZZ_SEED.
+fuzz: sanitize-build
+	$(FUZZ) --mode uci --lines $(FUZZ_LINES) --seed $(FUZZ_SEED)
+	$(FUZZ) --mode xboard --lines $(FUZZ_LINES) --seed $(FUZZ_SEED)
+	$(FUZZ) --mode console --seconds $(FUZZ_SECONDS) --seed $(FUZZ_SEED)
 
 # Same answers as BASE, and how much faster: see tools/compare/compare.sh.
 # The default base is the engine before its speed work.

@@ -13,6 +13,7 @@
 #include "board/types.h"
 #include "engine/display.h"
 #include "session/classic.h"
+#include "session/clock.h"
 #include "session/movetext.h"
 #include "session/options.h"
 #include "session/play.h"
@@ -52,8 +53,8 @@ void printStatistics() {
     if (figures.nullMove) std::fputs("# Used Null Move FP\n", stdout);
 }
 
-void answerMove(const Outcome& result) {
-    printOutcome(result);
+void answerMove(const Outcome& result, char promotionLetter) {
+    printOutcome(result, promotionLetter);
     printStatistics();
     std::fflush(stdout);
 }

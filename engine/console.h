@@ -25,8 +25,9 @@ LineResult consoleLine(std::string_view line);
 // The same; false after "quit".
 bool handleLine(const char* text, int length);
 
-// What a move line answers: the turn's outcome, then the last search's figures.
-void answerMove(const Outcome& result);
+// What a move line answers: the turn's outcome, then the last search's
+// figures. promotionLetter as for printOutcome.
+void answerMove(const Outcome& result, char promotionLetter = '\0');
 void printStatistics();
 
 }  // namespace osprey

@@ -17,12 +17,13 @@ char moveTextBuffer[MoveTextSize];
 // Glyphs by PieceKind; a rook is shown as "C" (castle).
 constexpr const char* KindGlyph[KindCount] = {"", "P ", "N ", "B ", "C ", "Q ", "K "};
 
-void printMoveLine(const Outcome& record) {
+void printMoveLine(const Outcome& record, char promotionLetter) {
     if (record.outcomeFrom <= NoSquare || record.outcomeTo <= NoSquare) return;
     if (record.humanIsBlack)
         std::fputs(moveText(rotateHalfTurn(record.outcomeFrom), rotateHalfTurn(record.outcomeTo)), stdout);
     else
         std::fputs(moveText(record.outcomeFrom, record.outcomeTo), stdout);
+    if (promotionLetter != '\0') std::fputc(promotionLetter, stdout);
     std::fputs("\n", stdout);
 }
 
@@ -65,8 +66,8 @@ const char* moveText(Square from, Square to) {
     return moveTextBuffer;
 }
 
-void printOutcome(const Outcome& record) {
-    printMoveLine(record);
+void printOutcome(const Outcome& record, char promotionLetter) {
+    printMoveLine(record, promotionLetter);
     printPicture(record);
     std::fputs(announcement(record.status, record.humanIsBlack), stdout);
     std::fputs(record.humanIsBlack ? "# Human is black\n" : "# Human is white\n", stdout);

@@ -10,6 +10,8 @@ namespace osprey {
 
 // "move " and the two squares, in one static buffer that each call overwrites.
 const char* moveText(Square from, Square to);
-void printOutcome(const Outcome& record);
+// promotionLetter, when not '\0', follows the squares of the move line (the
+// xboard protocol's engine moves name the piece a pawn becomes).
+void printOutcome(const Outcome& record, char promotionLetter = '\0');
 
 }  // namespace osprey

@@ -12,7 +12,11 @@ namespace osprey {
 
 namespace {
 
-constexpr int KeptLineSlots = 16;
+// Room for thousands of lines held back while the engine thinks: 4096
+// lines of the longest that xboard allows, or 256 of UCI's longest. Made
+// once; nothing is allocated while the engine plays.
+constexpr int KeptLineSlots = 4096;
+constexpr int KeptTextSize = KeptLineSlots * (XboardLineLength + 1);
 
 char lineText[UciLineLength + 1];
 int maxLineLength = ConsoleLineLength;
@@ -22,10 +26,26 @@ bool wholeLines = false;
 bool lineEndedWithReturn = false;
 bool endOfInputSeen = false;
 
-char keptText[KeptLineSlots][UciLineLength + 1];
+// The kept lines lie one after the other in a ring of text; a line that
+// does not fit before the ring's end starts again at its beginning.
+char keptText[KeptTextSize];
+int keptStart[KeptLineSlots];
 int keptLength[KeptLineSlots];
 int keptFirst = 0;
 int keptCount = 0;
+int keptEnd = 0;  // where the next kept line would go
+
+// Where a line of length characters can be kept, or -1 when there is no room.
+int placeFor(int length) {
+    if (keptCount == KeptLineSlots || length > KeptTextSize) return -1;
+    if (keptCount == 0) return 0;
+    const int first = keptStart[keptFirst];
+    if (keptEnd >= first) {
+        if (KeptTextSize - keptEnd >= length) return keptEnd;
+        return length < first ? 0 : -1;
+    }
+    return first - keptEnd > length ? keptEnd : -1;
+}
 
 // At most 79 characters; a longer line is cut and its remainder comes as the
 // next line. Lines may end in "\n", "\r\n" or "\r". false at end of input
@@ -79,7 +99,8 @@ bool nextLine(InputLine* line) {
     if (keptCount > 0) {
         const int slot = keptFirst;
         const int length = keptLength[slot];
-        for (int i = 0; i < length; ++i) lineText[i] = keptText[slot][i];
+        const char* text = keptText + keptStart[slot];
+        for (int i = 0; i < length; ++i) lineText[i] = text[i];
         lineText[length] = '\0';
         keptFirst = (keptFirst + 1) % KeptLineSlots;
         --keptCount;
@@ -101,15 +122,31 @@ bool readLineNow(InputLine* line) {
     return wholeLines ? readWholeLine(line) : readConsoleLine(line);
 }
 
+bool roomToKeepALine() { return placeFor(maxLineLength) >= 0; }
+
 bool keepForLater(std::string_view line) {
-    if (keptCount == KeptLineSlots || line.size() > static_cast<std::size_t>(UciLineLength)) return false;
+    if (line.size() > static_cast<std::size_t>(UciLineLength)) return false;
+    const int length = static_cast<int>(line.size());
+    const int at = placeFor(length);
+    if (at < 0) return false;
     const int slot = (keptFirst + keptCount) % KeptLineSlots;
-    for (std::size_t i = 0; i < line.size(); ++i) keptText[slot][i] = line[i];
-    keptLength[slot] = static_cast<int>(line.size());
+    for (int i = 0; i < length; ++i) keptText[at + i] = line[static_cast<std::size_t>(i)];
+    keptStart[slot] = at;
+    keptLength[slot] = length;
+    keptEnd = at + length;
     ++keptCount;
     return true;
 }
 
 void noteEndOfInput() { endOfInputSeen = true; }
+
+Arrival readArrivedLine(InputLine* line) {
+    if (!roomToKeepALine() || !inputWaiting()) return Arrival::Nothing;
+    if (!readLineNow(line)) {
+        noteEndOfInput();
+        return Arrival::EndOfInput;
+    }
+    return Arrival::Line;
+}
 
 }  // namespace osprey

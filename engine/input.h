@@ -2,7 +2,8 @@
 // characters and cuts longer ones; the protocols read whole lines up to
 // their own limit and ignore a longer line whole. While the engine thinks,
 // the protocols look at the input without waiting for it: a line read then
-// either acts at once (a stop) or is kept back for the command loop.
+// either acts at once (a stop) or is kept back for the command loop, in a
+// store made at start-up.
 #pragma once
 
 #include <string_view>
@@ -33,11 +34,25 @@ bool lineWaiting();
 bool inputWaiting();
 // Reads one line now, not from the kept-back ones. false at the end of input.
 bool readLineNow(InputLine* line);
-// Keeps a line read while thinking for the command loop; false when the
-// store is full (the line is lost).
+// Whether the store of kept-back lines has room for one more line of the
+// longest length allowed now. While it has none, the engine reads no more
+// input until it has moved, and the rest waits in the pipe.
+bool roomToKeepALine();
+// Keeps a line read while thinking for the command loop; false only when
+// there is no room (never after roomToKeepALine said there was).
 bool keepForLater(std::string_view line);
 // The end of input was met while thinking: nextLine answers false once the
 // kept-back lines are done.
 void noteEndOfInput();
+
+// What a look at the input while thinking finds.
+enum class Arrival {
+    Nothing,     // no line waiting, or no room to keep one
+    Line,        // a line, read
+    EndOfInput,  // the input has ended (noted as by noteEndOfInput)
+};
+// Reads a line that has arrived while the engine thinks, when the store has
+// room to keep it (never blocks).
+Arrival readArrivedLine(InputLine* line);
 
 }  // namespace osprey

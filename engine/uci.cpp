@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "board/types.h"
@@ -47,8 +48,10 @@ GameRecord recordBefore;
 
 void flush() { std::fflush(stdout); }
 
-// "info string " with a message and the text it is about.
+// "info string " with a message and the text it is about, cleaned.
 void say(const char* message, std::string_view about = "") {
+    char clean[EchoBufferSize];
+    about = cleanForEcho(about, clean);
     std::printf("info string %s%.*s\n", message, static_cast<int>(about.size()), about.data());
     flush();
 }
@@ -126,8 +129,9 @@ void positionCommand(std::string_view rest) {
         start = startPosition();
     } else if (kind.word == "fen") {
         if (const char* why = readPosition(fenAndMoves.word, &start)) {
-            std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fenAndMoves.word.size()),
-                        fenAndMoves.word.data());
+            char clean[EchoBufferSize];
+            const std::string_view fen = cleanForEcho(fenAndMoves.word, clean);
+            std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
             flush();
             return;
         }
@@ -216,16 +220,16 @@ Heard hear(const InputLine& line) {
         return Heard::Stop;
     }
     if (word == "ponderhit") return Heard::Ponderhit;
-    if (!keepForLater(line.text)) say("busy, line dropped: ", line.text);
+    keepForLater(line.text);  // read only while there is room
     return Heard::Nothing;
 }
 
-// The search's poll: true when it must stop.
+// The search's poll: true when it must stop. With no room left to keep a
+// line, the rest of the input waits until the search has answered.
 bool readInputWhileSearching() {
-    while (inputWaiting()) {
-        InputLine line;
-        if (!readLineNow(&line)) {
-            noteEndOfInput();
+    InputLine line;
+    for (Arrival arrival; (arrival = readArrivedLine(&line)) != Arrival::Nothing;) {
+        if (arrival == Arrival::EndOfInput) {
             state.quit = true;
             return true;
         }
@@ -237,9 +241,10 @@ bool readInputWhileSearching() {
 }
 
 // A search that ended before "stop" in infinite or ponder mode waits for
-// "stop" (or "ponderhit") before it answers.
+// "stop" (or "ponderhit") before it answers; it answers at once when no
+// more lines can be kept, since it could not read that "stop".
 void waitForStop() {
-    while (!state.quit && !state.stopped && (state.infinite || state.pondering)) {
+    while (!state.quit && !state.stopped && (state.infinite || state.pondering) && roomToKeepALine()) {
         InputLine line;
         if (!readLineNow(&line)) {
             noteEndOfInput();
@@ -253,7 +258,9 @@ void waitForStop() {
 // ---------------------------------------------------------------------------
 // "go"
 
-constexpr std::int64_t NotGiven = -1;
+// Below every number that readLargeNumber gives: a value of -1 is a clock
+// that has run out, not a missing one.
+constexpr std::int64_t NotGiven = std::numeric_limits<std::int64_t>::min();
 
 struct GoRequest {
     std::int64_t time[2];  // wtime, btime by colour
@@ -341,7 +348,7 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
 int depthLimit() {
     std::int64_t depth = MaxSearchDepth;
     if (go.depth != NotGiven) depth = go.depth;
-    if (go.mate != NotGiven && 2 * go.mate < depth) depth = 2 * go.mate;
+    if (go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
     return static_cast<int>(clamp(depth, 1, MaxSearchDepth));
 }
 
@@ -366,8 +373,10 @@ Limits goLimits() {
     if (go.moveTime != NotGiven) limits.moveTimeMs = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
     limits.overheadMs = optionValue(OptionId::MoveOverhead);
     if (go.depth != NotGiven || go.mate != NotGiven) limits.depth = depthLimit();
-    // "nodes 0" still stops at the first look at the limits.
+    // "nodes 0" (or less), like "mate 0" (or less), stops at the first
+    // look at the limits.
     if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
+    if (go.mate != NotGiven && go.mate <= 0) limits.nodes = 1;
     limits.infinite = go.infinite;
     limits.ponder = go.ponder;
     // With iterative deepening off, a search limited by its depth alone

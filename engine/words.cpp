@@ -34,12 +34,11 @@ Split splitAtWord(std::string_view text, std::string_view keyword) {
 }
 
 bool readNumber(std::string_view text, int* value) {
-    constexpr std::size_t MostDigits = 9;
-    if (text.empty() || text.size() > MostDigits) return false;
+    if (text.empty()) return false;
     int v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
+        v = v > (LargestNumber - (c - '0')) / 10 ? LargestNumber : v * 10 + (c - '0');
     }
     *value = v;
     return true;
@@ -55,11 +54,25 @@ bool readLargeNumber(std::string_view text, std::int64_t* value) {
     std::int64_t v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v > LargeNumber) v = LargeNumber;
+        v = v > (LargeNumber - (c - '0')) / 10 ? LargeNumber : v * 10 + (c - '0');
     }
     *value = negative ? -v : v;
     return true;
+}
+
+std::string_view cleanForEcho(std::string_view text, char* out) {
+    const bool cut = text.size() > static_cast<std::size_t>(EchoLength);
+    if (cut) text = text.substr(0, EchoLength);
+    std::size_t n = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out[n++] = byte < ' ' || byte > '~' ? '?' : c;
+    }
+    if (cut) {
+        for (int i = 0; i < 3; ++i) out[n++] = '.';
+    }
+    out[n] = '\0';
+    return {out, n};
 }
 
 bool sameWordAnyCase(std::string_view a, std::string_view b) {

@@ -53,24 +53,33 @@ XboardState state = {};
 // ---------------------------------------------------------------------------
 // Numbers and moves
 
-// "level"'s base time: minutes, or minutes and seconds as "5:30".
+// The most whole seconds that a time in milliseconds can hold with a
+// fraction; larger values are taken as this.
+constexpr int MostSeconds = INT_MAX / MsPerSecond - 1;
+
+// "level"'s base time: minutes, or minutes and seconds as "5:30". More
+// minutes than an int of milliseconds holds are taken as the most it holds.
 bool readBaseTime(std::string_view text, int* ms) {
     constexpr int SecondsPerMinute = 60;
+    constexpr int MostMinutes = MostSeconds / SecondsPerMinute - 1;
     const std::size_t colon = text.find(':');
     int minutes = 0;
     int seconds = 0;
     if (!readNumber(text.substr(0, colon), &minutes)) return false;
     if (colon != std::string_view::npos && !readNumber(text.substr(colon + 1), &seconds)) return false;
-    if (minutes > INT_MAX / MsPerSecond / SecondsPerMinute - 1 || seconds >= SecondsPerMinute) return false;
+    if (seconds >= SecondsPerMinute) return false;
+    if (minutes > MostMinutes) minutes = MostMinutes;
     *ms = (minutes * SecondsPerMinute + seconds) * MsPerSecond;
     return true;
 }
 
-// Seconds, whole or with a decimal fraction ("0.5"), as milliseconds.
+// Seconds, whole or with a decimal fraction ("0.5"), as milliseconds; more
+// than MostSeconds are taken as that.
 bool readSeconds(std::string_view text, int* ms) {
     const std::size_t point = text.find('.');
     int whole = 0;
-    if (!readNumber(text.substr(0, point), &whole) || whole > INT_MAX / MsPerSecond) return false;
+    if (!readNumber(text.substr(0, point), &whole)) return false;
+    if (whole > MostSeconds) whole = MostSeconds;
     int fraction = 0;
     if (point != std::string_view::npos) {
         int scale = MsPerSecond;
@@ -125,12 +134,12 @@ bool stopsTheGameInHand(std::string_view word) {
     return false;
 }
 
-// Reads what has arrived; true when the search must stop.
+// Reads what has arrived; true when the search must stop. With no room
+// left to keep a line, the rest of the input waits until the move is made.
 bool readInputWhileThinking() {
-    while (inputWaiting()) {
-        InputLine line;
-        if (!readLineNow(&line)) {
-            noteEndOfInput();
+    InputLine line;
+    for (Arrival arrival; (arrival = readArrivedLine(&line)) != Arrival::Nothing;) {
+        if (arrival == Arrival::EndOfInput) {
             state.stopReason = StopReason::Discard;
             return true;
         }
@@ -171,12 +180,23 @@ bool engineToMove() {
            gameRecord.current.toMove == gameRecord.engineColour && gameRecord.moveCount < MaxGameMoves;
 }
 
+// The piece letter of the engine's last recorded move when it promotes
+// (played from before), else '\0'.
+char promotionLetter(const Position& before, int movesBefore) {
+    if (gameRecord.moveCount == movesBefore) return '\0';
+    char text[MoveTextSize];
+    writeMoveText(before, gameRecord.moves[gameRecord.moveCount - 1], text);
+    return text[4];
+}
+
 void thinkAndMove() {
     if (!engineToMove()) return;
     state.stopReason = StopReason::None;
+    const Position before = gameRecord.current;
+    const int movesBefore = gameRecord.moveCount;
     const Outcome& result = playEngineTurn(clockLimits(), listener);
     if (state.stopReason == StopReason::Discard) return;
-    answerMove(result);
+    answerMove(result, promotionLetter(before, movesBefore));
 }
 
 // Searches the side to move until input arrives or the depth runs out.
@@ -194,6 +214,8 @@ void analyse() {
 void userMove(std::string_view text) {
     GameMove move;
     if (!readMoveText(text, &move) || !playGameMove(move)) {
+        char clean[EchoBufferSize];
+        text = cleanForEcho(text, clean);
         std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
         answerMove(illegalOutcome());
         return;
@@ -302,6 +324,8 @@ void editCommand(std::string_view) {
 }
 
 void pingCommand(std::string_view rest) {
+    char clean[EchoBufferSize];
+    rest = cleanForEcho(rest, clean);
     std::printf("pong %.*s\n", static_cast<int>(rest.size()), rest.data());
     flush();
 }
@@ -314,7 +338,7 @@ void sdCommand(std::string_view rest) {
 
 void stCommand(std::string_view rest) {
     int seconds = 0;
-    if (readNumber(rest, &seconds) && seconds <= INT_MAX / MsPerSecond) setSecondsPerMove(seconds);
+    if (readNumber(rest, &seconds)) setSecondsPerMove(seconds < MostSeconds ? seconds : MostSeconds);
 }
 
 void levelCommand(std::string_view rest) {

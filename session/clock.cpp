@@ -1,5 +1,8 @@
 #include "session/clock.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "hash/budget.h"
 #include "hash/timecontrol.h"
 #include "session/record.h"
@@ -17,6 +20,7 @@ struct ClockState {
     int depthLimit;       // "sd"; 0 for none
     int secondsPerMove;   // "st"; 0 for none
     bool levelSet;        // "level" gives the clock
+    bool clockGiven;      // "time" has come since "new"
     int movesPerSession;  // 0: all the game's moves
     int incrementMs;
     int baseMs;
@@ -35,10 +39,17 @@ int engineMovesPlayed() {
 }
 
 // The engine's clock: "time" gives the time left, else "level" its base.
+// Under "level" every "time" counts, and one of 0 or less means "move now";
+// without it the console's reading holds, where a negative time is no
+// clock. Clocks longer than MostClockMs are taken as that.
 int engineClockMs() {
-    if (timeLeft != NoTimeLeft) return timeLeft * MsPerCentisecond;
-    if (state.levelSet) return state.baseMs;
-    return NoTime;
+    constexpr std::int64_t MostClockMs = 1 << 30;
+    std::int64_t clock = NoTime;
+    if (state.levelSet && state.clockGiven) clock = std::max<std::int64_t>(std::int64_t{timeLeft} * MsPerCentisecond, 0);
+    else if (timeLeft != NoTimeLeft) clock = std::int64_t{timeLeft} * MsPerCentisecond;
+    else if (state.levelSet) clock = state.baseMs;
+    if (clock < 0) return NoTime;
+    return static_cast<int>(clock > MostClockMs ? MostClockMs : clock);
 }
 
 }  // namespace
@@ -59,6 +70,12 @@ void clearClock() { state = ClockState{}; }
 void forgetMoveLimits() {
     state.depthLimit = 0;
     state.secondsPerMove = 0;
+    state.clockGiven = false;  // "new" clears the time left too
+}
+
+void setTimeLeftOnClock(int centiseconds) {
+    setTimeLeft(centiseconds);
+    state.clockGiven = true;
 }
 
 Limits clockLimits() {

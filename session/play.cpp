@@ -5,7 +5,6 @@
 #include "game/game.h"
 #include "game/turn.h"
 #include "hash/table.h"
-#include "hash/timecontrol.h"
 #include "hash/zobrist.h"
 #include "movegen/tables.h"
 #include "search/driver.h"
@@ -83,7 +82,5 @@ const Outcome& recordOutcome() {
 }
 
 const Outcome& illegalOutcome() { return makeOutcome(StatusIllegal, NoSquare, NoSquare); }
-
-void setTimeLeftOnClock(int centiseconds) { setTimeLeft(centiseconds); }
 
 }  // namespace osprey

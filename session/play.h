@@ -38,8 +38,4 @@ const Outcome& recordOutcome();
 // The answer to an illegal move.
 const Outcome& illegalOutcome();
 
-// The time left on the engine's clock ("time", hundredths of a second),
-// which picks the level of the plain game's time control.
-void setTimeLeftOnClock(int centiseconds);
-
 }  // namespace osprey

@@ -8,6 +8,7 @@
 
 #include "engine/console.h"
 #include "support/run_engine.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {

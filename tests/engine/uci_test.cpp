@@ -13,6 +13,7 @@
 
 #include "search/limits.h"
 #include "support/run_engine.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {
@@ -236,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
               "info string illegal move, position unchanged: a1a8\n"},
         Reply{"enPassantOnlyRightAfterTheStep",
               "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6 c7d6\n", ""},
+        // Text echoed from input: a control character cannot forge a line.
+        Reply{"echoCleaned", "foo\rbestmove a1a1\n", "info string unknown command: foo?bestmove a1a1\n"},
+        Reply{"echoShortened", std::string(200, 'y') + "\n",
+              "info string unknown command: " + std::string(80, 'y') + "...\n"},
+        Reply{"badFenCleaned", "position fen 8/8/8/8/8/8/8/8\x1b w - - 0 1\n",
+              "info string bad FEN (unknown piece letter): 8/8/8/8/8/8/8/8? w - - 0 1\n"},
         Reply{"enPassantTooLate",
               "position startpos moves e2e4 a7a6 e4e5 d7d5 h2h3 h7h6 e5d6\n",
               "info string illegal move, position unchanged: e5d6\n"}),
@@ -311,6 +318,66 @@ INSTANTIATE_TEST_SUITE_P(
                {{"setoption name IterativeDeepening value false\n" + BlackOnlyEnPassant + "go depth 4\n", ""}},
                "e4d3"}),
     caseName<Forced>);
+
+// Limits that are given but negative, zero or beyond every range: each
+// is answered at once (or at its own depth), never by a search that runs
+// until "stop". The position is out of the book, after 1. e4 c5 2. Nf3 d6.
+struct GivenLimit {
+    const char* name;
+    std::string go;
+    int depth = 0;  // the last depth reported, when the limit fixes it
+};
+
+class UciGivenLimits : public ::testing::TestWithParam<GivenLimit> {};
+
+TEST_P(UciGivenLimits, AreAnsweredPromptly) {
+    RunOptions options;
+    options.timeoutSeconds = 15;  // a limit taken as "none" searches until stop
+    const std::vector<std::string> lines = exchange(
+        {{"setoption name OwnBook value false\nposition startpos moves e2e4 c7c5 g1f3 d7d6\n" + GetParam().go + "\n",
+          "bestmove"}},
+        options);
+    EXPECT_EQ(countLines(lines, "bestmove "), 1) << joined(lines);
+    if (GetParam().depth > 0) {
+        EXPECT_GE(firstLine(lines, "info depth " + std::to_string(GetParam().depth) + " "), 0) << joined(lines);
+        EXPECT_LT(firstLine(lines, "info depth " + std::to_string(GetParam().depth + 1) + " "), 0) << joined(lines);
+    }
+}
+
+const std::string TwentyDigits = "99999999999999999999";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, UciGivenLimits,
+    ::testing::Values(GivenLimit{"clockMinusOne", "go wtime -1 btime 1000"},
+                      GivenLimit{"clockMinusTwo", "go wtime -2 btime 1000"},
+                      GivenLimit{"clockZeroWithIncrement", "go wtime 0 btime 1000 winc 0"},
+                      GivenLimit{"clockTwentyDigitsNegative", "go wtime -" + TwentyDigits + " btime 1000"},
+                      GivenLimit{"depthMinusOne", "go depth -1"}, GivenLimit{"depthMinusTwo", "go depth -2"},
+                      GivenLimit{"movetimeMinusOne", "go movetime -1"},
+                      GivenLimit{"movetimeMinusTwo", "go movetime -2"},
+                      GivenLimit{"nodesMinusOne", "go nodes -1"}, GivenLimit{"nodesMinusTwo", "go nodes -2"},
+                      GivenLimit{"mateMinusOne", "go mate -1"}, GivenLimit{"mateMinusTwo", "go mate -2"},
+                      GivenLimit{"mateZero", "go mate 0"},
+                      // Huge values keep their meaning: a long clock, a far mate, a large budget.
+                      GivenLimit{"depthTwentyDigits", "go depth 3 mate " + TwentyDigits, 3},
+                      GivenLimit{"mateBeyondInt64", "go depth 3 mate 9223372036854775808", 3},
+                      GivenLimit{"nodesTwentyDigits", "go depth 3 nodes " + TwentyDigits, 3},
+                      GivenLimit{"movetimeTwentyDigits", "go depth 3 movetime " + TwentyDigits, 3},
+                      GivenLimit{"clockTwentyDigits",
+                                 "go depth 3 wtime " + TwentyDigits + " winc " + TwentyDigits + " movestogo " +
+                                     TwentyDigits,
+                                 3},
+                      GivenLimit{"depthHugeIsTheDeepest", "go depth " + TwentyDigits + " movetime 200"}),
+    caseName<GivenLimit>);
+
+TEST(UciGivenLimits, HugeIncrementOfAnInfiniteSearchWaitsForStop) {
+    const std::vector<std::string> lines =
+        exchange({{"setoption name OwnBook value false\nposition startpos\n"
+                   "go binc 18446744073709551615 movestogo 47 infinite\n",
+                   "info depth 3 "},
+                  {"stop\n", "bestmove"}});
+    EXPECT_EQ(countLines(lines, "bestmove "), 1) << joined(lines);
+}
 
 // Fool's mate and a stalemate: no move, and a final score that says which.
 struct NoMove {
@@ -467,6 +534,28 @@ TEST(UciWhileSearching, LinesForLaterWaitForTheAnswer) {
                   {BlackOnlyEnPassant + "go depth 3\nstop\n", "bestmove"},
                   {"", "bestmove e4d3"}});
     EXPECT_EQ(countLines(lines, "bestmove "), 2) << joined(lines);
+}
+
+// Thousands of lines sent during a search are all kept, in their order; past
+// what the store holds they wait in the pipe until the answer.
+TEST(UciWhileSearching, NoLineIsDropped) {
+    constexpr int Lines = 5000;
+    std::string many;
+    for (int i = 0; i < Lines; ++i) many += "setoption name N" + std::to_string(i) + " value 1\n";
+    const std::vector<std::string> lines =
+        exchange({{"setoption name OwnBook value false\nposition startpos\ngo movetime 1000\n", "info depth 3 "},
+                  {many, "bestmove"},
+                  {"isready\n", "readyok"}});
+    const int best = firstLine(lines, "bestmove ");
+    ASSERT_GE(best, 0) << joined(lines);
+    int next = 0;
+    for (std::size_t i = static_cast<std::size_t>(best) + 1; i < lines.size(); ++i) {
+        if (!lines[i].starts_with("info string no such option: ")) continue;
+        EXPECT_EQ(lines[i], "info string no such option: N" + std::to_string(next)) << joined(lines);
+        ++next;
+    }
+    EXPECT_EQ(next, Lines);
+    EXPECT_EQ(countLines(lines, "info string busy"), 0);
 }
 
 TEST(UciWhileSearching, EndOfInputEndsTheProgram) {

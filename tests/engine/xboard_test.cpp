@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/run_engine.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {
@@ -273,6 +274,69 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"the engine under the clock", "level 40 0:05 0\ntime 500\notim 500\nforce\ngo\n",
                  std::regex("move [a-h][12][a-h][34]")}),
     caseName<MoveCase>);
+
+// Clocks and numbers at the edges, echoed text and lines sent during a
+// think: each case's lines must come, in this order (an expected line that
+// ends in a blank is a beginning: "move "), and never a control character
+// the engine did not write.
+struct EdgeCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> expected;
+};
+
+class XboardEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(XboardEdges, AnswerInOrder) {
+    const EdgeCase& c = GetParam();
+    const std::vector<std::string> lines = protocolLines(run("new\n" + c.script, 20).output);
+    std::size_t next = 0;
+    for (const std::string& line : lines) {
+        for (char ch : line) EXPECT_FALSE(ch < ' ' || ch == 0x7f) << line;
+        if (next == c.expected.size()) continue;
+        const std::string& wanted = c.expected[next];
+        if (wanted.ends_with(' ') ? line.starts_with(wanted) : line == wanted) ++next;
+    }
+    EXPECT_EQ(next, c.expected.size()) << "missing: " << (next < c.expected.size() ? c.expected[next] : "");
+}
+
+const std::string ItalianGame = "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4\n";
+
+std::string twentyPings() {
+    std::string pings;
+    for (int i = 1; i <= 20; ++i) pings += "ping " + std::to_string(i) + "\n";
+    return pings;
+}
+
+std::vector<std::string> twentyPongsAfterAMove() {
+    std::vector<std::string> lines{"move "};
+    for (int i = 1; i <= 20; ++i) lines.push_back("pong " + std::to_string(i));
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XboardEdges,
+    ::testing::Values(
+        // Under "level" a time of 0 or less means "move now".
+        EdgeCase{"negative time under level", "level 40 1 0\n" + ItalianGame + "time -100\nusermove d2d3\nping 1\n",
+                 {"move ", "pong 1"}},
+        EdgeCase{"time of minus one under level", "level 40 1 0\n" + ItalianGame + "time -1\nusermove d2d3\nping 1\n",
+                 {"move ", "pong 1"}},
+        // Numbers beyond an int of milliseconds: no overflow, no hang.
+        EdgeCase{"huge time under sd and st", "sd 4\nst 99999999\ntime 300000000\ne2e4\n", {"move "}},
+        EdgeCase{"huge time under level and sd", "level 40 1 0\nsd 3\ntime 300000000\ne2e4\n", {"move "}},
+        EdgeCase{"huge increment", "level 40 5 2147483.999\nsd 2\nusermove e2e4\n", {"move "}},
+        EdgeCase{"twenty digits everywhere",
+                 "level 99999999999999999999 99999999999999999999 99999999999999999999\n"
+                 "sd 99999999999999999999\nsd 3\ntime 99999999999999999999\ne2e4\n",
+                 {"move "}},
+        // Under protocol 2 the engine's promotions name their piece.
+        EdgeCase{"promotion letter", "force\nsetboard 8/P7/8/8/8/8/7p/K6k w - - 0 1\nsd 3\ngo\n", {"move a7a8q"}},
+        // a2a3 leaves the book: the pings arrive while the engine thinks.
+        EdgeCase{"twenty pings during a think", "sd 7\nusermove a2a3\n" + twentyPings(), twentyPongsAfterAMove()},
+        EdgeCase{"echoed ping cleaned", "ping a\rmove a1a1\n", {"pong a?move a1a1"}},
+        EdgeCase{"echoed move cleaned", "usermove e2e4\x1b\n", {"Illegal move: e2e4?"}}),
+    caseName<EdgeCase>);
 
 TEST(XboardGame, ResultStopsTheEngineUntilNew) {
     const RunResult result = run("new\nsd 3\nforce\nusermove f2f3\nresult 0-1 {resign}\nusermove e7e5\nplayother\n"

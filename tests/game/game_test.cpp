@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "hash/zobrist.h"
 #include "movegen/tables.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {

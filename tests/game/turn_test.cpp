@@ -13,6 +13,7 @@
 #include "search/alphabeta.h"
 #include "support/capture_stdout.h"
 #include "support/position.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {

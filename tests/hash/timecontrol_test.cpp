@@ -11,6 +11,7 @@
 #include "search/options.h"
 #include "hash/timecontrol.h"
 #include "support/fed_clock.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {
