@@ -27,7 +27,7 @@ public:
             shared.workers.push_back(workers.back().get());
         }
         quit = false;
-        for (int i = 1; i < count; ++i) helpers.emplace_back([this, i] { helperLoop(i); });
+        for (int i = 1; i < count; ++i) helpers.emplace_back([this, i, id = searchId] { helperLoop(i, id); });
     }
 
     void runHelpers() {
@@ -50,8 +50,8 @@ public:
     int moveOverhead = 30;
 
 private:
-    void helperLoop(int index) {
-        int seen = searchId;
+    // `seen` is the search count when the thread was made: it waits for the next.
+    void helperLoop(int index, int seen) {
         while (true) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
