@@ -62,7 +62,8 @@ struct Prng {
 void buildMagics(Magic (&magics)[64], Bitboard* table, const int (&directions)[4][2]) {
     static Bitboard occupancy[4096], reference[4096];
     static int epoch[4096];
-    Prng prng{0x9E3779B97F4A7C15ULL};
+    // One seed per rank, picked so that the search for multipliers is short.
+    constexpr std::uint64_t Seeds[8] = {728, 10316, 55013, 32803, 12281, 15100, 16645, 255};
     int attempt = 0;
     Bitboard* next = table;
     for (Square s = 0; s < 64; ++s) {
@@ -80,6 +81,7 @@ void buildMagics(Magic (&magics)[64], Bitboard* table, const int (&directions)[4
             b = (b - m.mask) & m.mask;
         } while (b != 0);
         next += size;
+        Prng prng{Seeds[rankOf(s)]};
         for (int i = 0; i < size;) {
             do m.magic = prng.sparse();
             while (popcount((m.magic * m.mask) >> 56) < 6);

@@ -48,6 +48,8 @@ public:
     std::vector<std::unique_ptr<Worker>> workers;
     int multiPV = 1;
     int moveOverhead = 30;
+    std::mutex ponderMutex;
+    bool ponderhitPending = false;
 
 private:
     // `seen` is the search count when the thread was made: it waits for the next.
@@ -105,13 +107,19 @@ void Engine::setPosition(const Position& pos, const std::vector<Key>& history) {
     state_->shared.root = pos;
     state_->shared.history = history;
     state_->shared.stop.store(false);
+    std::lock_guard<std::mutex> lock(state_->ponderMutex);
+    state_->ponderhitPending = false;
 }
 
+// A stop or ponderhit that comes before search() has begun (the caller may
+// start it on another thread) still counts for that search.
 void Engine::stop() { state_->shared.stop.store(true); }
 
 void Engine::ponderhit() {
+    std::lock_guard<std::mutex> lock(state_->ponderMutex);
     state_->shared.startNs.store(SharedSearch::nowNs());
     state_->shared.pondering.store(false);
+    state_->ponderhitPending = true;
 }
 
 Result Engine::search(const Limits& limits, Listener& listener) {
@@ -121,7 +129,11 @@ Result Engine::search(const Limits& limits, Listener& listener) {
     shared.limits = limits;
     shared.plan = planTime(limits, shared.root.sideToMove(), s.moveOverhead);
     shared.multiPV = s.multiPV;
-    shared.pondering.store(limits.ponder);
+    {
+        std::lock_guard<std::mutex> lock(s.ponderMutex);
+        shared.pondering.store(limits.ponder && !s.ponderhitPending);
+        s.ponderhitPending = false;
+    }
     shared.listener = &listener;
     s.tt.newSearch();
 

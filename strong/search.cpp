@@ -448,6 +448,8 @@ void Worker::searchRoot(int depth) {
             beta = std::min(previous + delta, Infinite);
         }
         while (true) {
+            // Moves this pass does not reach must not keep last pass's scores.
+            for (std::size_t i = std::size_t(pvIndex_); i < rootMoves_.size(); ++i) rootMoves_[i].score = -Infinite;
             const int score = search<true>(shared_.root, alpha, beta, depth, 0, false);
             std::stable_sort(rootMoves_.begin() + pvIndex_, rootMoves_.end(),
                              [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
@@ -532,6 +534,8 @@ void Worker::run() {
 
         const RootMove& best = rootMoves_[0];
         if (limits.mate > 0 && best.score >= MateScore - (2 * limits.mate - 1)) break;
+        // A mate found is not improved by going much deeper.
+        if (std::abs(best.score) >= MateInMaxPly && depth >= 2 * (MateScore - std::abs(best.score)) + 8) break;
         if (!shared_.plan.limited || shared_.pondering.load(std::memory_order_relaxed)) continue;
         // Time: settle early on a stable best move, stretch when it changes
         // or the score drops.

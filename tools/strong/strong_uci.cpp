@@ -77,12 +77,10 @@ public:
                 join();
                 go(in);
             } else if (command == "stop") {
-                engine_.stop();
                 join();
             } else if (command == "ponderhit") {
                 engine_.ponderhit();
             } else if (command == "quit") {
-                engine_.stop();
                 join();
                 return;
             } else if (command == "d") {
@@ -94,8 +92,11 @@ public:
     }
 
 private:
+    // Ends the running search, if any (a GUI should have sent stop first).
     void join() {
-        if (thread_.joinable()) thread_.join();
+        if (!thread_.joinable()) return;
+        engine_.stop();
+        thread_.join();
     }
 
     void setOption(std::istringstream& in) {
