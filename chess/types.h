@@ -38,7 +38,14 @@ constexpr Bitboard Rank1 = 0xFFULL;
 constexpr Bitboard fileBB(int f) { return FileA << f; }
 constexpr Bitboard rankBB(int r) { return Rank1 << (8 * r); }
 
-inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
+// Counted in registers: a generic x86-64 build has no popcount instruction,
+// and the library call the builtin becomes there is several times slower.
+inline int popcount(Bitboard b) {
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
+}
 inline Square lsb(Bitboard b) { return __builtin_ctzll(b); }
 inline Square msb(Bitboard b) { return 63 - __builtin_clzll(b); }
 inline Square popLsb(Bitboard& b) {
