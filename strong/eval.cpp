@@ -83,6 +83,46 @@ const PawnEntry& probePawns(const Position& pos, PawnTable& table) {
     return e;
 }
 
+// Squares each side attacks: by pawns, by knights and bishops, by anything.
+struct AttackMaps {
+    Bitboard pawns[2], minors[2], all[2];
+};
+
+AttackMaps attackMaps(const Position& pos) {
+    AttackMaps maps;
+    const Bitboard occ = pos.occupied();
+    for (const Color c : {White, Black}) {
+        maps.pawns[c] = c == White ? pawnAttackSet<White>(pos.pieces(c, Pawn)) : pawnAttackSet<Black>(pos.pieces(c, Pawn));
+        maps.minors[c] = 0;
+        for (Bitboard b = pos.pieces(c, Knight); b;) maps.minors[c] |= KnightAttacks[popLsb(b)];
+        for (Bitboard b = pos.pieces(c, Bishop); b;) maps.minors[c] |= bishopAttacks(popLsb(b), occ);
+        Bitboard all = maps.pawns[c] | maps.minors[c] | KingAttacks[pos.kingSquare(c)];
+        for (Bitboard b = pos.pieces(c, Rook); b;) all |= rookAttacks(popLsb(b), occ);
+        for (Bitboard b = pos.pieces(c, Queen); b;) all |= queenAttacks(popLsb(b), occ);
+        maps.all[c] = all;
+    }
+    return maps;
+}
+
+// Enemy pieces under attack, and knights on squares no enemy pawn can reach.
+Score threats(const Position& pos, Color c, const AttackMaps& maps) {
+    const Weights& w = weights;
+    const Color them = ~c;
+    const Bitboard targets = pos.pieces(them) & ~pos.pieces(them, Pawn) & ~pos.pieces(them, King);
+    Score s = w.pawnThreat * popcount(targets & maps.pawns[c]);
+    s += w.minorThreat * popcount((pos.pieces(them, Rook) | pos.pieces(them, Queen)) & maps.minors[c]);
+    s += w.hanging * popcount(targets & maps.all[c] & ~maps.all[them]);
+    const Bitboard enemyPawns = pos.pieces(them, Pawn);
+    for (Bitboard b = pos.pieces(c, Knight) & maps.pawns[c]; b;) {
+        const Square sq = popLsb(b);
+        const int r = relativeRank(c, sq);
+        if (r >= 3 && r <= 5 && !(passedSpan(c, sq) & adjacentFiles(fileOf(sq)) & enemyPawns)) s += w.knightOutpost;
+    }
+    const Bitboard seventh = rankBB(c == White ? 6 : 1);
+    s += w.rookOnSeventh * popcount(pos.pieces(c, Rook) & seventh);
+    return s;
+}
+
 // Pieces, mobility, threats to the enemy king and passed pawns' freedom, for one side.
 Score pieces(const Position& pos, Color c, Bitboard passed) {
     const Weights& w = weights;
@@ -138,6 +178,8 @@ int nonPawnValue(const Position& pos, Color c) {
 int evaluate(const Position& pos, PawnTable& pawnTable) {
     const PawnEntry& pawns = probePawns(pos, pawnTable);
     Score s = pawns.score + pieces(pos, White, pawns.passed[White]) - pieces(pos, Black, pawns.passed[Black]);
+    const AttackMaps maps = attackMaps(pos);
+    s += threats(pos, White, maps) - threats(pos, Black, maps);
     s += pos.sideToMove() == White ? weights.tempo : -weights.tempo;
 
     int phase = 0;

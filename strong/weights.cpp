@@ -100,6 +100,11 @@ Weights initialWeights() {
     for (int t = 0; t < 6; ++t) w.kingAttack[t] = attack[t];
     w.kingOpenFile = {-20, 0};
     w.tempo = {15, 5};
+    w.pawnThreat = {45, 30};
+    w.minorThreat = {30, 20};
+    w.hanging = {20, 15};
+    w.knightOutpost = {20, 10};
+    w.rookOnSeventh = {10, 20};
     return w;
 }
 
@@ -133,6 +138,11 @@ std::vector<Param> params() {
     list.push_back({"pawnShield", 0, &weights.pawnShield});
     list.push_back({"kingOpenFile", 0, &weights.kingOpenFile});
     list.push_back({"tempo", 0, &weights.tempo});
+    list.push_back({"pawnThreat", 0, &weights.pawnThreat});
+    list.push_back({"minorThreat", 0, &weights.minorThreat});
+    list.push_back({"hanging", 0, &weights.hanging});
+    list.push_back({"knightOutpost", 0, &weights.knightOutpost});
+    list.push_back({"rookOnSeventh", 0, &weights.rookOnSeventh});
     return list;
 }
 

@@ -37,6 +37,11 @@ struct Weights {
     Score kingAttack[6];      // weight of an attacker of the king's zone, by type
     Score kingOpenFile;       // an open file at or beside the king
     Score tempo;
+    Score pawnThreat;         // an enemy piece attacked by a pawn
+    Score minorThreat;        // an enemy rook or queen attacked by a knight or bishop
+    Score hanging;            // an enemy piece attacked and not defended
+    Score knightOutpost;      // a knight guarded by a pawn where no enemy pawn can chase it
+    Score rookOnSeventh;
 };
 
 extern Weights weights;
