@@ -167,16 +167,15 @@ Result Engine::search(const Limits& limits, Listener& listener) {
         const int score = rm.score == -Infinite ? rm.previousScore : rm.score;
         result.mate = std::abs(score) >= MateInMaxPly && score != -Infinite;
         result.score = !result.mate ? score : score > 0 ? (MateScore - score + 1) / 2 : -(MateScore + score) / 2;
-        if (rm.pv.size() > 1) {
+        Position next = shared.root;
+        next.makeMove(rm.move);
+        MoveList list;
+        generateLegal(next, list);
+        TTData tt;
+        if (rm.pv.size() > 1 && list.contains(rm.pv[1]))
             result.ponder = rm.pv[1];
-        } else {
-            Position next = shared.root;
-            next.makeMove(rm.move);
-            TTData tt;
-            MoveList list;
-            generateLegal(next, list);
-            if (s.tt.probe(next.key(), tt) && list.contains(tt.move)) result.ponder = tt.move;
-        }
+        else if (s.tt.probe(next.key(), tt) && list.contains(tt.move))
+            result.ponder = tt.move;
     }
     shared.listener = nullptr;
     shared.stop.store(false);

@@ -361,6 +361,7 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
         Position next = pos;
         next.makeMove(m);
         shared_.tt->prefetch(next.key());
+        if (PvNode) pvLength_[ply + 1] = ply + 1;  // no stale line if the child is not searched as a PV node
         frame.move = m;
         frame.movedPiece = pos.pieceOn(m.from());
         const bool givesCheck = next.inCheck();

@@ -143,7 +143,10 @@ int play(Engine* white, Engine* black, const std::string& fen, const Setup& setu
         }
         const auto start = Clock::now();
         e->send(go);
-        if (!e->waitFor("bestmove", timeout)) return reason = "no reply", us == White ? -1 : 1;
+        if (!e->waitFor("bestmove", timeout)) {
+            std::fprintf(stderr, "no reply to: position fen %s moves%s\n", fen.c_str(), moves.c_str());
+            return reason = "no reply", us == White ? -1 : 1;
+        }
         const long used = long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (!setup.nodes) {
             clock[us] -= used;

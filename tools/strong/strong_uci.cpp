@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "chess/movegen.h"
 #include "chess/notation.h"
 #include "chess/perft.h"
 #include "strong/engine.h"
@@ -33,6 +34,9 @@ struct Printer : strong::Listener {
             << " hashfull " << info.hashfull << " time " << info.timeMs << " pv";
         Position pos = root;
         for (const Move m : info.pv) {
+            MoveList legal;
+            generateLegal(pos, legal);
+            if (!legal.contains(m)) break;
             out << ' ' << moveToText(pos, m);
             pos.makeMove(m);
         }
