@@ -22,6 +22,7 @@
 #include "search/driver.h"
 #include "search/frame.h"
 #include "search/makemove.h"
+#include "strong_bench.h"
 
 namespace {
 
@@ -127,6 +128,10 @@ SearchTotals driverSearches(int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--strong") == 0) {
+        constexpr int StrongDepth = 11;
+        return strongBench(argc >= 3 ? std::atoi(argv[2]) : StrongDepth);
+    }
     int depth = DefaultDepth;
     // "positions" leaves out the driver's searches: the bench as it was before
     // they were added, for comparisons with older builds.
