@@ -20,6 +20,7 @@
 #include "session/options.h"
 #include "session/play.h"
 #include "session/record.h"
+#include "session/strong.h"
 #include "session/think.h"
 
 namespace osprey {
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int MsPerSecond = 1000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
+constexpr std::int64_t MostPerftDepth = 20;
 
 // ---------------------------------------------------------------------------
 // State
@@ -66,17 +68,39 @@ void printOptions() {
         if (!option.offeredToGuis) continue;
         const int name = static_cast<int>(option.name.size());
         const int value = optionValue(option.id);
-        if (option.type == OptionType::Check) {
-            std::printf("option name %.*s type check default %s\n", name, option.name.data(),
-                        value != 0 ? "true" : "false");
-        } else {
-            std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(), value,
-                        option.min, option.max);
+        switch (option.type) {
+            case OptionType::Check:
+                std::printf("option name %.*s type check default %s\n", name, option.name.data(),
+                            value != 0 ? "true" : "false");
+                break;
+            case OptionType::Spin:
+                std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(), value,
+                            option.min, option.max);
+                break;
+            case OptionType::Combo:
+                std::printf("option name %.*s type combo default %.*s", name, option.name.data(),
+                            static_cast<int>(option.choices[value].size()), option.choices[value].data());
+                for (int i = option.min; i <= option.max; ++i)
+                    std::printf(" var %.*s", static_cast<int>(option.choices[i].size()), option.choices[i].data());
+                std::fputs("\n", stdout);
+                break;
+            case OptionType::Button: std::printf("option name %.*s type button\n", name, option.name.data()); break;
+            case OptionType::String: {
+                const std::string_view text = stringOptionValue(option.id);
+                std::printf("option name %.*s type string default %.*s\n", name, option.name.data(),
+                            text.empty() ? 7 : static_cast<int>(text.size()), text.empty() ? "<empty>" : text.data());
+                break;
+            }
         }
     }
 }
 
 bool readOptionValue(const Option& option, std::string_view text, int* value) {
+    if (option.type == OptionType::Button) return true;
+    if (option.type == OptionType::Combo) {
+        *value = comboChoice(option, text);
+        return *value >= 0;
+    }
     if (option.type == OptionType::Check) {
         if (sameWordAnyCase(text, "true")) *value = 1;
         else if (sameWordAnyCase(text, "false")) *value = 0;
@@ -103,11 +127,14 @@ void setoptionCommand(std::string_view rest) {
         return;
     }
     int value = 0;
-    if (!readOptionValue(*known, option.rest, &value)) {
+    const bool sound = known->type == OptionType::String ? setStringOption(known->id, trim(option.rest))
+                                                          : readOptionValue(*known, option.rest, &value) &&
+                                                                setOption(known->id, value);
+    if (!sound) {
         say("bad value for the option: ", name.rest);
         return;
     }
-    setOption(known->id, value);
+    if (const char* note = optionNote()) say(note);
 }
 
 // ---------------------------------------------------------------------------
@@ -120,34 +147,70 @@ void restoreRecord() {
     layOutBoard();
 }
 
+// The moves of a "position" command played on the record; false at an
+// illegal one, whose text is then in *bad.
+bool playRecordMoves(std::string_view moves, std::string_view* bad) {
+    for (Split move = split(moves); !move.word.empty(); move = split(move.rest)) {
+        GameMove m;
+        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
+            *bad = move.word;
+            return false;
+        }
+    }
+    return true;
+}
+
+void sayBadFen(const char* why, std::string_view fen) {
+    char clean[EchoBufferSize];
+    fen = cleanForEcho(fen, clean);
+    std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
+    flush();
+}
+
+// In Strong mode the position is read with the full rules (Chess960 set-ups
+// and castling included); the record follows it where it can, for the
+// built-in book.
+void strongPositionCommand(bool startpos, const Split& fenAndMoves) {
+    std::string_view bad;
+    if (const char* why = setStrongPosition(startpos ? std::string_view{} : fenAndMoves.word, fenAndMoves.rest, &bad)) {
+        if (bad.empty()) sayBadFen(why, fenAndMoves.word);
+        else say("illegal move, position unchanged: ", bad);
+        return;
+    }
+    Position start = startPosition();
+    if (!startpos && readPosition(fenAndMoves.word, &start) != nullptr) return;
+    recordBefore = gameRecord;
+    startRecord(start, start.toMove);
+    if (playRecordMoves(fenAndMoves.rest, &bad)) noteRecordInStep();
+    else restoreRecord();
+}
+
 // "position startpos|fen FEN [moves M1 ... Mi]"
 void positionCommand(std::string_view rest) {
     const Split kind = split(rest);
     const Split fenAndMoves = splitAtWord(kind.rest, "moves");
-    Position start;
-    if (kind.word == "startpos" && fenAndMoves.word.empty()) {
-        start = startPosition();
-    } else if (kind.word == "fen") {
-        if (const char* why = readPosition(fenAndMoves.word, &start)) {
-            char clean[EchoBufferSize];
-            const std::string_view fen = cleanForEcho(fenAndMoves.word, clean);
-            std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
-            flush();
-            return;
-        }
-    } else {
+    const bool startpos = kind.word == "startpos" && fenAndMoves.word.empty();
+    if (!startpos && kind.word != "fen") {
         say("position needs startpos or fen: ", rest);
         return;
     }
-    recordBefore = gameRecord;
-    startRecord(start, start.toMove);
-    for (Split move = split(fenAndMoves.rest); !move.word.empty(); move = split(move.rest)) {
-        GameMove m;
-        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
-            restoreRecord();
-            say("illegal move, position unchanged: ", move.word);
+    if (strongMode()) {
+        strongPositionCommand(startpos, fenAndMoves);
+        return;
+    }
+    Position start = startPosition();
+    if (!startpos) {
+        if (const char* why = readPosition(fenAndMoves.word, &start)) {
+            sayBadFen(why, fenAndMoves.word);
             return;
         }
+    }
+    recordBefore = gameRecord;
+    startRecord(start, start.toMove);
+    std::string_view bad;
+    if (!playRecordMoves(fenAndMoves.rest, &bad)) {
+        restoreRecord();
+        say("illegal move, position unchanged: ", bad);
     }
 }
 
@@ -165,9 +228,22 @@ void printIteration(const IterationInfo& info) {
     const std::uint64_t nodes = info.nodesSinceThink;
     const char* scoreKind = info.mate ? "mate" : "cp";
     const int score = info.mate ? info.mateMoves : info.centipawns;
-    std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", info.depth, scoreKind, score,
-                static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms,
-                info.pv[0] != '\0' ? " pv " : "", info.pv);
+    if (info.full) {
+        const char* bound = info.lowerbound ? " lowerbound" : info.upperbound ? " upperbound" : "";
+        std::printf("info depth %d seldepth %d multipv %d score %s %d%s nodes %llu nps %llu hashfull %d time %d%s%s\n",
+                    info.depth, info.seldepth, info.multipv, scoreKind, score, bound,
+                    static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), info.hashfull, ms,
+                    info.pv[0] != '\0' ? " pv " : "", info.pv);
+    } else {
+        std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", info.depth, scoreKind, score,
+                    static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms,
+                    info.pv[0] != '\0' ? " pv " : "", info.pv);
+    }
+    flush();
+}
+
+void printCurrentMove(int depth, const char* move, int number) {
+    std::printf("info depth %d currmove %s currmovenumber %d\n", depth, move, number);
     flush();
 }
 
@@ -346,16 +422,18 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
 }
 
 int depthLimit() {
-    std::int64_t depth = MaxSearchDepth;
+    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
+    std::int64_t depth = deepest;
     if (go.depth != NotGiven) depth = go.depth;
-    if (go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
-    return static_cast<int>(clamp(depth, 1, MaxSearchDepth));
+    if (!strongMode() && go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
+    return static_cast<int>(clamp(depth, 1, deepest));
 }
 
 // What the search hears: every finished iteration, and the input.
 class Listener final : public ThinkListener {
 public:
     void iteration(const IterationInfo& info) override { printIteration(info); }
+    void currentMove(int depth, const char* move, int number) override { printCurrentMove(depth, move, number); }
     bool pollInput() override { return readInputWhileSearching(); }
     void rootMovesIgnored() override { say("no playable move in searchmoves, searching every move"); }
 };
@@ -372,7 +450,8 @@ Limits goLimits() {
     limits.movesToGo = static_cast<int>(clamp(go.movesToGo, 0, MostClockMs));
     if (go.moveTime != NotGiven) limits.moveTimeMs = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
     limits.overheadMs = optionValue(OptionId::MoveOverhead);
-    if (go.depth != NotGiven || go.mate != NotGiven) limits.depth = depthLimit();
+    if (go.depth != NotGiven || (go.mate != NotGiven && !strongMode())) limits.depth = depthLimit();
+    if (go.mate != NotGiven && go.mate > 0 && strongMode()) limits.mate = static_cast<int>(clamp(go.mate, 1, StrongMostDepth));
     // "nodes 0" (or less), like "mate 0" (or less), stops at the first
     // look at the limits.
     if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
@@ -387,7 +466,24 @@ Limits goLimits() {
     return limits;
 }
 
+void printPerftLine(const char* move, std::uint64_t count) {
+    std::printf("%s: %llu\n", move, static_cast<unsigned long long>(count));
+}
+
+// "go perft N": the legal move tree counted with the full rules, by root move.
+void perftCommand(std::string_view rest) {
+    std::int64_t depth = 1;
+    if (!readLargeNumber(split(rest).word, &depth)) depth = 1;
+    const std::uint64_t total = strongPerft(static_cast<int>(clamp(depth, 1, MostPerftDepth)), printPerftLine);
+    std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
+    flush();
+}
+
 void goCommand(std::string_view rest) {
+    if (const Split first = split(rest); first.word == "perft") {
+        perftCommand(first.rest);
+        return;
+    }
     readGo(rest);
     state.stopped = false;
     state.pondering = go.ponder;

@@ -18,8 +18,10 @@
 #include "game/position.h"
 #include "session/clock.h"
 #include "session/movetext.h"
+#include "session/options.h"
 #include "session/play.h"
 #include "session/record.h"
+#include "session/strong.h"
 #include "session/think.h"
 
 namespace osprey {
@@ -105,10 +107,43 @@ void flush() { std::fflush(stdout); }
 // The position as it stands, for a person watching (comment lines only).
 void showPosition() { printOutcome(recordOutcome()); }
 
+// The options a GUI's dialog shows, in the protocol's syntax: the current
+// value of a combo marked with an asterisk. Hash and Threads come through
+// "memory" and "cores".
+void printOptionFeatures() {
+    for (const Option& o : Options) {
+        if (!o.offeredToGuis || o.id == OptionId::Hash || o.id == OptionId::Threads || o.id == OptionId::Chess960)
+            continue;
+        const int name = static_cast<int>(o.name.size());
+        const int value = optionValue(o.id);
+        std::printf(" option=\"%.*s ", name, o.name.data());
+        switch (o.type) {
+            case OptionType::Check: std::printf("-check %d\"", value); break;
+            case OptionType::Spin: std::printf("-spin %d %d %d\"", value, o.min, o.max); break;
+            case OptionType::Button: std::fputs("-button\"", stdout); break;
+            case OptionType::String: {
+                const std::string_view text = stringOptionValue(o.id);
+                std::printf("-file %.*s\"", static_cast<int>(text.size()), text.data());
+                break;
+            }
+            case OptionType::Combo:
+                std::fputs("-combo", stdout);
+                for (int i = o.min; i <= o.max; ++i) {
+                    std::printf("%s%s%.*s", i == o.min ? " " : " /// ", i == value ? "*" : "",
+                                static_cast<int>(o.choices[i].size()), o.choices[i].data());
+                }
+                std::fputs("\"", stdout);
+                break;
+        }
+    }
+}
+
 void sendFeatures() {
     std::printf("feature myname=\"Osprey %s\" ping=1 setboard=1 playother=1 usermove=1 san=0 time=1 "
-                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" done=1\n",
+                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" memory=1 smp=1",
                 OSPREY_VERSION);
+    printOptionFeatures();
+    std::fputs(" done=1\n", stdout);
     flush();
 }
 
@@ -189,9 +224,23 @@ char promotionLetter(const Position& before, int movesBefore) {
     return text[4];
 }
 
+// The strong engine's turn: its move, then the position and any result
+// for a person watching.
+void strongTurn() {
+    ThinkResult result;
+    const Outcome& after = playStrongTurn(clockLimits(), listener, &result);
+    if (state.stopReason == StopReason::Discard) return;
+    if (result.hasMove) std::printf("move %s\n", result.move);
+    printOutcome(after);
+}
+
 void thinkAndMove() {
     if (!engineToMove()) return;
     state.stopReason = StopReason::None;
+    if (strongMode()) {
+        strongTurn();
+        return;
+    }
     const Position before = gameRecord.current;
     const int movesBefore = gameRecord.moveCount;
     const Outcome& result = playEngineTurn(clockLimits(), listener);
@@ -333,7 +382,44 @@ void pingCommand(std::string_view rest) {
 void sdCommand(std::string_view rest) {
     int depth = 0;
     if (!readNumber(rest, &depth)) return;
-    setDepthLimit(depth < 1 ? 1 : depth > MaxSearchDepth ? MaxSearchDepth : depth);
+    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
+    setDepthLimit(depth < 1 ? 1 : depth > deepest ? deepest : depth);
+}
+
+void sayOptionNote() {
+    if (const char* note = optionNote()) std::printf("telluser %s\n", note);
+}
+
+// "option NAME=VALUE", or "option NAME" for a button.
+void optionCommand(std::string_view rest) {
+    const std::size_t equals = rest.find('=');
+    const std::string_view name = trim(rest.substr(0, equals));
+    const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trim(rest.substr(equals + 1));
+    const Option* known = findOption(name);
+    if (known == nullptr || !known->offeredToGuis) return;
+    int number = 0;
+    bool sound = false;
+    switch (known->type) {
+        case OptionType::String: sound = setStringOption(known->id, value); break;
+        case OptionType::Combo:
+            number = comboChoice(*known, value);
+            sound = number >= 0 && setOption(known->id, number);
+            break;
+        default: sound = (known->type == OptionType::Button || readNumber(value, &number)) && setOption(known->id, number);
+    }
+    if (sound) sayOptionNote();
+}
+
+// "memory N" (megabytes for the tables) and "cores N".
+void memoryCommand(std::string_view rest) {
+    int mb = 0;
+    if (readNumber(rest, &mb) && setOption(OptionId::Hash, mb < 1 ? 1 : mb > option(OptionId::Hash).max ? option(OptionId::Hash).max : mb))
+        sayOptionNote();
+}
+
+void coresCommand(std::string_view rest) {
+    int cores = 0;
+    if (readNumber(rest, &cores)) setOption(OptionId::Threads, cores < 1 ? 1 : cores > option(OptionId::Threads).max ? option(OptionId::Threads).max : cores);
 }
 
 void stCommand(std::string_view rest) {
@@ -383,8 +469,8 @@ constexpr Command Commands[] = {
     {".", ignore},               {"otim", ignore},              {"draw", ignore},
     {"hard", ignore},            {"easy", ignore},              {"random", ignore},
     {"computer", ignore},        {"name", ignore},              {"rating", ignore},
-    {"accepted", ignore},        {"rejected", ignore},          {"option", ignore},
-    {"memory", ignore},          {"cores", ignore},             {"nps", ignore},
+    {"accepted", ignore},        {"rejected", ignore},          {"option", optionCommand},
+    {"memory", memoryCommand},   {"cores", coresCommand},             {"nps", ignore},
     {"variant", ignore},         {"hint", ignore},              {"bk", ignore},
     {"black", ignore},
 };

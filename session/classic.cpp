@@ -140,6 +140,14 @@ void classicPonderhit() {
     searchLimits.startNodes = nodeCount;
 }
 
+bool classicBookMove(GameMove* move) {
+    setEngineColour(gameRecord.current.toMove);
+    setEngineMove(NoSquare, NoSquare);
+    if (bookEnabled != 1 || !setBookMove()) return false;
+    *move = engineGameMove();
+    return true;
+}
+
 SearchFigures lastSearchFigures() {
     return SearchFigures{rootDepth, lastAlpha, timeTaken(), searchAbandoned != 0, nullMoveEnabled == 1};
 }

@@ -19,6 +19,10 @@ void endClassicSearch();
 // The time limits of a ponder search start now.
 void classicPonderhit();
 
+// The built-in book's move for the record's position, when the book is on
+// and holds one.
+bool classicBookMove(GameMove* move);
+
 // The figures of the last search, as the console's statistics show them.
 struct SearchFigures {
     int depth;

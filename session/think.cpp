@@ -6,7 +6,11 @@
 #include "search/makemove.h"
 #include "session/classic.h"
 #include "session/pv.h"
+#include "session/movetext.h"
+#include "session/options.h"
+#include "session/play.h"
 #include "session/record.h"
+#include "session/strong.h"
 
 namespace osprey {
 
@@ -54,6 +58,7 @@ std::uint64_t nodesSinceThink() { return nodeCount - thinkStartNodes; }
 ThinkResult think(const Limits& limits, ThinkListener& listener) {
     thinkStart = clockMs();
     thinkStartNodes = nodeCount;
+    if (strongMode()) return thinkStrong(limits, listener);
     ThinkResult result{};
     if (sideToMoveHasNoMove()) {
         result.noLegalMove = true;
@@ -72,12 +77,31 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
     return result;
 }
 
+const Outcome& playStrongTurn(const Limits& limits, ThinkListener& listener, ThinkResult* result) {
+    *result = think(limits, listener);
+    GameMove move;
+    if (result->hasMove && (!readMoveText(result->move, &move) || !playGameMove(move))) result->hasMove = false;
+    OutcomeStatus status = StatusNone;
+    if (result->noLegalMove) {
+        status = result->mated ? StatusEngineMated : StatusDraw;
+    } else if (result->hasMove) {
+        const bool check = colourInCheck(gameRecord.current, gameRecord.current.toMove);
+        if (sideToMoveHasNoMove()) status = check ? StatusHumanMated : StatusDraw;
+        else if (check) status = StatusCheck;
+    }
+    layOutBoard();
+    return makeOutcome(status, NoSquare, NoSquare);
+}
+
 const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener) {
     turnLimits = &limits;
     turnListener = &listener;
     return recordEngineTurn(chooseTurnMove);
 }
 
-void ponderhit() { classicPonderhit(); }
+void ponderhit() {
+    if (strongMode()) strongPonderhit();
+    else classicPonderhit();
+}
 
 }  // namespace osprey

@@ -27,6 +27,7 @@ struct Limits {
     int incrementMs[2] = {0, 0};
     int movesToGo = 0;                  // before the clock is filled again; 0: unknown
     int overheadMs = 0;                 // kept back from the clock and the move time
+    int mate = 0;                       // moves to a mate looked for; 0: none
     bool infinite = false;              // no answer before a stop
     bool ponder = false;                // the time limits start at ponderhit()
     bool levelClock = false;            // the plain game's level clock instead (see search/deepening.h)
@@ -48,6 +49,13 @@ struct IterationInfo {
     std::uint64_t nodesSinceThink;  // since think began
     int msSinceThink;
     char pv[MoveTextSize * MaxSearchDepth + 1];  // the principal variation, as move text
+    // The strong engine's figures besides.
+    bool full;
+    int seldepth;
+    int multipv;   // the line's rank, best first
+    int hashfull;  // per mille
+    bool lowerbound;
+    bool upperbound;
 };
 
 class ThinkListener {
@@ -55,6 +63,8 @@ public:
     // Whether iteration() is wanted (the principal variation costs a little).
     virtual bool wantsIterations() { return true; }
     virtual void iteration(const IterationInfo&) {}
+    // The root move now searched (numbered from 1), once a search is long.
+    virtual void currentMove(int /*depth*/, const char* /*move*/, int /*number*/) {}
     // Reads what input has arrived; true when the search must stop.
     virtual bool pollInput() = 0;
     // None of the limits' root moves can be played: every move is searched.
@@ -89,6 +99,10 @@ ThinkResult think(const Limits& limits, ThinkListener& listener);
 // search as think's, its move played and recorded; the outcome as the
 // console shows it.
 const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener);
+// The engine's turn in Strong mode: think's search, its move (in *result)
+// played and recorded; the outcome shows the position after it, with no
+// move of its own.
+const Outcome& playStrongTurn(const Limits& limits, ThinkListener& listener, ThinkResult* result);
 
 // The time limits of a ponder search start now.
 void ponderhit();
