@@ -151,7 +151,7 @@ void sendFeatures() {
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
 void printThinking(const IterationInfo& report) {
     int score = report.centipawns;
-    if (report.mate) score = report.mateMoves > 0 ? XboardMateScore + report.mateMoves : -XboardMateScore + report.mateMoves;
+    if (report.mate) score = (report.mateMoves > 0 ? XboardMateScore : -XboardMateScore) + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
                 static_cast<unsigned long long>(report.nodes), report.pv);
     flush();

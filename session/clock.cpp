@@ -45,7 +45,8 @@ int engineMovesPlayed() {
 int engineClockMs() {
     constexpr std::int64_t MostClockMs = 1 << 30;
     std::int64_t clock = NoTime;
-    if (state.levelSet && state.clockGiven) clock = std::max<std::int64_t>(std::int64_t{timeLeft} * MsPerCentisecond, 0);
+    if (state.levelSet && state.clockGiven)
+        clock = std::max<std::int64_t>(std::int64_t{timeLeft} * MsPerCentisecond, 0);
     else if (timeLeft != NoTimeLeft) clock = std::int64_t{timeLeft} * MsPerCentisecond;
     else if (state.levelSet) clock = state.baseMs;
     if (clock < 0) return NoTime;

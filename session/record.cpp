@@ -60,7 +60,8 @@ bool isLegalGameMove(GameMove move) {
 
     layOutBoard();
     BoardMove onBoard;
-    const bool legal = boardMoveOf(move, &onBoard) && isLegalBoardMove(onBoard.from, onBoard.to, boardSideOf(p.toMove));
+    const bool legal =
+        boardMoveOf(move, &onBoard) && isLegalBoardMove(onBoard.from, onBoard.to, boardSideOf(p.toMove));
     layOutBoard();
     return legal;
 }
