@@ -55,6 +55,12 @@ def one_winner(lines, win):
     return len(lines) == 2 and lines[0][1] >= win and lines[1][1] < win
 
 
+def wanted(lines, captured_on, args):
+    """One winning move, and not a plain recapture on captured_on."""
+    recapture = lines and lines[0][0][2:4] == captured_on
+    return one_winner(lines, args.win) and (args.keep_recaptures or not recapture)
+
+
 def describe_score(score):
     if score >= engines.MATE // 2:
         return f"mate {engines.MATE - score}"
@@ -86,14 +92,11 @@ def main(argv):
             lines = sf.analyse(fen, args.screen_depth)
             screened += 1
             if lines and abs(lines[0][1]) >= 3 * args.win and lines[0][1] > -engines.MATE // 2:
-                break  # decided: one side wins whatever it plays
-            def wanted(found_lines):
-                recapture = found_lines and found_lines[0][0][2:4] == captured_on
-                return one_winner(found_lines, args.win) and (args.keep_recaptures or not recapture)
-
-            if len(legal) >= args.min_legal and ply - last_taken >= 4 and wanted(lines):
+                break  # decided: one side wins whatever it plays (a mated side plays on)
+            if (len(legal) >= args.min_legal and ply - last_taken >= 4
+                    and wanted(lines, captured_on, args)):
                 deep = sf.analyse(fen, args.depth)
-                if wanted(deep):
+                if wanted(deep, captured_on, args):
                     found += 1
                     taken += 1
                     last_taken = ply
