@@ -129,7 +129,7 @@ SearchTotals driverSearches(int depth) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--strong") == 0) {
-        constexpr int StrongDepth = 11;
+        constexpr int StrongDepth = 13;
         return strongBench(argc >= 3 ? std::atoi(argv[2]) : StrongDepth);
     }
     int depth = DefaultDepth;

@@ -3,6 +3,7 @@
 // clock (base + increment, in ms), and judges the games with the strong
 // engine's rules. Prints each game's result and the total with an Elo
 // estimate; writes positions with results to a file when asked (for tuning).
+// MATCH_OPTIONS_A / MATCH_OPTIONS_B ("Threads=1;Hash=16") set UCI options.
 //
 //   match ENGINE_A ENGINE_B OPENINGS GAMES (nodes N | clock BASE INC) [FIRST] [DATA_OUT]
 #include <poll.h>
@@ -29,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 class Engine {
 public:
-    explicit Engine(const std::string& command) {
+    // `options`: "Name=value;Name=value", sent as setoption after uciok.
+    Engine(const std::string& command, const char* options) {
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) std::exit(2);
         pid_ = fork();
@@ -47,6 +49,15 @@ public:
         out_ = fromChild[0];
         send("uci");
         waitFor("uciok", 10000);
+        std::string list = options ? options : "";
+        while (!list.empty()) {
+            const std::size_t end = list.find(';');
+            const std::string option = list.substr(0, end);
+            const std::size_t eq = option.find('=');
+            if (eq != std::string::npos)
+                send("setoption name " + option.substr(0, eq) + " value " + option.substr(eq + 1));
+            list = end == std::string::npos ? "" : list.substr(end + 1);
+        }
     }
     ~Engine() {
         send("quit");
@@ -190,7 +201,7 @@ int main(int argc, char** argv) {
     const int first = argc > next ? std::atoi(argv[next]) : 0;
     std::FILE* data = argc > next + 1 ? std::fopen(argv[next + 1], "a") : nullptr;
 
-    Engine engineA(a), engineB(b);
+    Engine engineA(a, std::getenv("MATCH_OPTIONS_A")), engineB(b, std::getenv("MATCH_OPTIONS_B"));
     int wins = 0, draws = 0, losses = 0;
     for (int g = 0; g < games; ++g) {
         const std::string& fen = openings[std::size_t(first + g / 2) % openings.size()];
