@@ -58,7 +58,8 @@ const char* openBookFile() {
     if (path.empty()) return nullptr;
     std::string error;
     if (bookFile.open(path, error)) return nullptr;
-    bookNote = "book file not used: " + error;
+    bookNote = "book file not used: ";
+    bookNote += error;
     return bookNote.c_str();
 }
 
