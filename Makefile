@@ -15,7 +15,7 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test test-sanitize sanitize-build fuzz compare install clean
+.PHONY: all build run test test-sanitize test-threads sanitize-build fuzz compare install clean
 
 all: build
 
@@ -52,6 +52,14 @@ fuzz: sanitize-build
 	$(FUZZ) --mode uci --lines $(FUZZ_LINES) --seed $(FUZZ_SEED)
 	$(FUZZ) --mode xboard --lines $(FUZZ_LINES) --seed $(FUZZ_SEED)
 	$(FUZZ) --mode console --seconds $(FUZZ_SECONDS) --seed $(FUZZ_SEED)
+
+# The strong engine's threads under ThreadSanitizer: searches of two threads
+# sharing the table.
+THREADS_DIR ?= build/tsan
+test-threads:
+	cmake -S . -B $(THREADS_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DOSPREY_THREAD_SANITIZE=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake --build $(THREADS_DIR) -j $(JOBS) --target test_strong
+	TSAN_OPTIONS=halt_on_error=1 $(THREADS_DIR)/test_strong --gtest_filter='Search.*:MultiPV.*'
 
 # Same answers as BASE, and how much faster: see tools/compare/compare.sh.
 # The default base is the engine before its speed work.

@@ -41,4 +41,23 @@ void applyGameMove(Square from, Square to) {
     assert(boardIsConsistent());
 }
 
+namespace {
+
+// From the landing square to the captured pawn: one row back toward the
+// mover's side (the engine's pawns move toward higher squares).
+int rowBackOf(Square from) { return sideAt(from) == EngineSide ? -RowStep : RowStep; }
+
+}  // namespace
+
+bool isSidewaysPawnStep(Square from, Square to) { return kindAt(from) == Pawn && rowOf(from) == rowOf(to); }
+
+Square landingSquareOf(Square from, Square to) {
+    return isSidewaysPawnStep(from, to) ? to - rowBackOf(from) : to;
+}
+
+Square searchTargetOf(Square from, Square to) {
+    if (kindAt(from) == Pawn && fileOf(from) != fileOf(to) && sideAt(to) == NoSide) return to + rowBackOf(from);
+    return to;
+}
+
 }  // namespace osprey

@@ -6,6 +6,8 @@
 #include "board/board.h"
 #include "board/gamemove.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
+#include "hash/bookprobe.h"
 
 namespace osprey {
 

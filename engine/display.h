@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board/types.h"
-#include "game/outcome.h"
+#include "session/play.h"
 
 namespace osprey {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "engine/input.h"
 #include "engine/uci.h"
 #include "engine/xboard.h"

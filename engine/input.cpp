@@ -140,4 +140,13 @@ bool keepForLater(std::string_view line) {
 
 void noteEndOfInput() { endOfInputSeen = true; }
 
+Arrival readArrivedLine(InputLine* line) {
+    if (!roomToKeepALine() || !inputWaiting()) return Arrival::Nothing;
+    if (!readLineNow(line)) {
+        noteEndOfInput();
+        return Arrival::EndOfInput;
+    }
+    return Arrival::Line;
+}
+
 }  // namespace osprey

@@ -45,4 +45,14 @@ bool keepForLater(std::string_view line);
 // kept-back lines are done.
 void noteEndOfInput();
 
+// What a look at the input while thinking finds.
+enum class Arrival {
+    Nothing,     // no line waiting, or no room to keep one
+    Line,        // a line, read
+    EndOfInput,  // the input has ended (noted as by noteEndOfInput)
+};
+// Reads a line that has arrived while the engine thinks, when the store has
+// room to keep it (never blocks).
+Arrival readArrivedLine(InputLine* line);
+
 }  // namespace osprey

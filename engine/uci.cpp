@@ -12,54 +12,37 @@
 #include <limits>
 #include <string_view>
 
-#include "board/board.h"
-#include "board/square.h"
+#include "board/types.h"
 #include "engine/version.h"
 #include "engine/words.h"
-#include "game/fen.h"
-#include "game/game.h"
-#include "game/pv.h"
-#include "game/record.h"
-#include "hash/timecontrol.h"
-#include "hash/zobrist.h"
-#include "search/driver.h"
-#include "search/makemove.h"
-#include "search/limits.h"
-#include "search/options.h"
-#include "search/timed.h"
+#include "game/position.h"
+#include "session/movetext.h"
+#include "session/options.h"
+#include "session/play.h"
+#include "session/record.h"
+#include "session/strong.h"
+#include "session/think.h"
 
 namespace osprey {
 
 namespace {
 
-constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
 constexpr int MsPerSecond = 1000;
-constexpr int MoveTextSize = 6;             // "e7e8q" and its terminator
-constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
-constexpr int DefaultMoveOverheadMs = 100;
-constexpr int MostMoveOverheadMs = 5000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
+constexpr std::int64_t MostPerftDepth = 20;
 
 // ---------------------------------------------------------------------------
 // State
 
 struct UciState {
-    int nullMove;        // the NullMove option (the search may switch it off for one search)
-    int ponder;          // the Ponder option: GUIs read it; the engine ponders only when told
-    int moveOverheadMs;  // the Move Overhead option
     bool quit;           // "quit" or the end of input was met while searching
     // The search in progress.
     bool stopped;         // "stop" was read
     bool pondering;       // "go ponder" until "ponderhit"
     bool infinite;        // "go infinite": no bestmove before "stop"
-    int ponderSoftMs;     // the limits that start at "ponderhit"
-    int ponderHardMs;
-    std::uint64_t ponderNodes;
-    std::int64_t goStart;  // clock reading at "go"
-    std::uint64_t goStartNodes;
 };
 
-UciState state = {1, 0, DefaultMoveOverheadMs, false, false, false, false, 0, 0, 0, 0, 0};
+UciState state = {false, false, false, false};
 
 // The record as it was before a "position" command, restored when the
 // command names a bad FEN or an illegal move.
@@ -80,39 +63,44 @@ void sayLineTooLong() { say("line too long, ignored"); }
 // ---------------------------------------------------------------------------
 // Options
 
-enum class OptionType { Check, Spin };
-
-struct Option {
-    std::string_view name;
-    OptionType type;
-    int* value;
-    int min;
-    int max;
-};
-
-constexpr Option Options[] = {
-    {"IterativeDeepening", OptionType::Check, &iterativeDeepeningEnabled, 0, 1},
-    {"MTDf", OptionType::Check, &mtdfEnabled, 0, 1},
-    {"NullMove", OptionType::Check, &state.nullMove, 0, 1},
-    {"OwnBook", OptionType::Check, &bookEnabled, 0, 1},
-    {"Ponder", OptionType::Check, &state.ponder, 0, 1},
-    {"Move Overhead", OptionType::Spin, &state.moveOverheadMs, 0, MostMoveOverheadMs},
-};
-
 void printOptions() {
     for (const Option& option : Options) {
+        if (!option.offeredToGuis) continue;
         const int name = static_cast<int>(option.name.size());
-        if (option.type == OptionType::Check) {
-            std::printf("option name %.*s type check default %s\n", name, option.name.data(),
-                        *option.value != 0 ? "true" : "false");
-        } else {
-            std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(),
-                        *option.value, option.min, option.max);
+        const int value = optionValue(option.id);
+        switch (option.type) {
+            case OptionType::Check:
+                std::printf("option name %.*s type check default %s\n", name, option.name.data(),
+                            value != 0 ? "true" : "false");
+                break;
+            case OptionType::Spin:
+                std::printf("option name %.*s type spin default %d min %d max %d\n", name, option.name.data(), value,
+                            option.min, option.max);
+                break;
+            case OptionType::Combo:
+                std::printf("option name %.*s type combo default %.*s", name, option.name.data(),
+                            static_cast<int>(option.choices[value].size()), option.choices[value].data());
+                for (int i = option.min; i <= option.max; ++i)
+                    std::printf(" var %.*s", static_cast<int>(option.choices[i].size()), option.choices[i].data());
+                std::fputs("\n", stdout);
+                break;
+            case OptionType::Button: std::printf("option name %.*s type button\n", name, option.name.data()); break;
+            case OptionType::String: {
+                const std::string_view text = stringOptionValue(option.id);
+                std::printf("option name %.*s type string default %.*s\n", name, option.name.data(),
+                            text.empty() ? 7 : static_cast<int>(text.size()), text.empty() ? "<empty>" : text.data());
+                break;
+            }
         }
     }
 }
 
 bool readOptionValue(const Option& option, std::string_view text, int* value) {
+    if (option.type == OptionType::Button) return true;
+    if (option.type == OptionType::Combo) {
+        *value = comboChoice(option, text);
+        return *value >= 0;
+    }
     if (option.type == OptionType::Check) {
         if (sameWordAnyCase(text, "true")) *value = 1;
         else if (sameWordAnyCase(text, "false")) *value = 0;
@@ -133,73 +121,101 @@ void setoptionCommand(std::string_view rest) {
         return;
     }
     const Split option = splitAtWord(name.rest, "value");
-    for (const Option& known : Options) {
-        if (!sameWordAnyCase(option.word, known.name)) continue;
-        int value = 0;
-        if (!readOptionValue(known, option.rest, &value)) {
-            say("bad value for the option: ", name.rest);
-            return;
-        }
-        *known.value = value;
-        if (known.value == &state.nullMove) nullMoveEnabled = value;
+    const Option* known = findOption(option.word);
+    if (known == nullptr || !known->offeredToGuis) {
+        say("no such option: ", option.word);
         return;
     }
-    say("no such option: ", option.word);
+    int value = 0;
+    const bool sound = known->type == OptionType::String ? setStringOption(known->id, trim(option.rest))
+                                                          : readOptionValue(*known, option.rest, &value) &&
+                                                                setOption(known->id, value);
+    if (!sound) {
+        say("bad value for the option: ", name.rest);
+        return;
+    }
+    if (const char* note = optionNote()) say(note);
 }
 
 // ---------------------------------------------------------------------------
 // The position
 
-void ucinewgameCommand(std::string_view) {
-    clearTranspositionTable();
-    newGame();  // builds the book into the table: after the clearing
-    startRecord(startPosition(), White);
-}
+void ucinewgameCommand(std::string_view) { startGuiGame(); }
 
 void restoreRecord() {
     gameRecord = recordBefore;
     layOutBoard();
 }
 
+// The moves of a "position" command played on the record; false at an
+// illegal one, whose text is then in *bad.
+bool playRecordMoves(std::string_view moves, std::string_view* bad) {
+    for (Split move = split(moves); !move.word.empty(); move = split(move.rest)) {
+        GameMove m;
+        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
+            *bad = move.word;
+            return false;
+        }
+    }
+    return true;
+}
+
+void sayBadFen(const char* why, std::string_view fen) {
+    char clean[EchoBufferSize];
+    fen = cleanForEcho(fen, clean);
+    std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
+    flush();
+}
+
+// In Strong mode the position is read with the full rules (Chess960 set-ups
+// and castling included); the record follows it where it can, for the
+// built-in book.
+void strongPositionCommand(bool startpos, const Split& fenAndMoves) {
+    std::string_view bad;
+    if (const char* why = setStrongPosition(startpos ? std::string_view{} : fenAndMoves.word, fenAndMoves.rest, &bad)) {
+        if (bad.empty()) sayBadFen(why, fenAndMoves.word);
+        else say("illegal move, position unchanged: ", bad);
+        return;
+    }
+    Position start = startPosition();
+    if (!startpos && readPosition(fenAndMoves.word, &start) != nullptr) return;
+    recordBefore = gameRecord;
+    startRecord(start, start.toMove);
+    if (playRecordMoves(fenAndMoves.rest, &bad)) noteRecordInStep();
+    else restoreRecord();
+}
+
 // "position startpos|fen FEN [moves M1 ... Mi]"
 void positionCommand(std::string_view rest) {
     const Split kind = split(rest);
     const Split fenAndMoves = splitAtWord(kind.rest, "moves");
-    Position start;
-    if (kind.word == "startpos" && fenAndMoves.word.empty()) {
-        start = startPosition();
-    } else if (kind.word == "fen") {
-        if (const char* why = readFen(fenAndMoves.word, &start)) {
-            char clean[EchoBufferSize];
-            const std::string_view fen = cleanForEcho(fenAndMoves.word, clean);
-            std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
-            flush();
-            return;
-        }
-    } else {
+    const bool startpos = kind.word == "startpos" && fenAndMoves.word.empty();
+    if (!startpos && kind.word != "fen") {
         say("position needs startpos or fen: ", rest);
         return;
     }
-    recordBefore = gameRecord;
-    startRecord(start, start.toMove);
-    for (Split move = split(fenAndMoves.rest); !move.word.empty(); move = split(move.rest)) {
-        GameMove m;
-        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
-            restoreRecord();
-            say("illegal move, position unchanged: ", move.word);
+    if (strongMode()) {
+        strongPositionCommand(startpos, fenAndMoves);
+        return;
+    }
+    Position start = startPosition();
+    if (!startpos) {
+        if (const char* why = readPosition(fenAndMoves.word, &start)) {
+            sayBadFen(why, fenAndMoves.word);
             return;
         }
+    }
+    recordBefore = gameRecord;
+    startRecord(start, start.toMove);
+    std::string_view bad;
+    if (!playRecordMoves(fenAndMoves.rest, &bad)) {
+        restoreRecord();
+        say("illegal move, position unchanged: ", bad);
     }
 }
 
 // ---------------------------------------------------------------------------
 // Output of a search
-
-GameMove engineMove() {
-    return GameMove{realSquareOf(engineMoveFrom()), realSquareOf(engineMoveTo()), Empty};
-}
-
-int msSinceGo() { return static_cast<int>(msBetween(state.goStart, clockMs())); }
 
 unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
     return static_cast<unsigned long long>(nodes * MsPerSecond / static_cast<std::uint64_t>(ms > 0 ? ms : 1));
@@ -207,47 +223,41 @@ unsigned long long nodesPerSecond(std::uint64_t nodes, int ms) {
 
 // After each finished iteration: depth, score, nodes, speed, time and the
 // principal variation from the table.
-void printIteration(const IterationReport& report) {
-    const int ms = msSinceGo();
-    const std::uint64_t nodes = nodeCount - state.goStartNodes;
-    char pv[PvTextSize];
-    principalVariationText(pv, report.depth);
-    const char* scoreKind = "cp";
-    int score = report.score * ScorePerEvaluationUnit;
-    if (isMateScore(report.score)) {
-        scoreKind = "mate";
-        score = mateInMoves(report.score, report.depth);
+void printIteration(const IterationInfo& info) {
+    const int ms = info.msSinceThink;
+    const std::uint64_t nodes = info.nodesSinceThink;
+    const char* scoreKind = info.mate ? "mate" : "cp";
+    const int score = info.mate ? info.mateMoves : info.centipawns;
+    if (info.full) {
+        const char* bound = info.lowerbound ? " lowerbound" : info.upperbound ? " upperbound" : "";
+        std::printf("info depth %d seldepth %d multipv %d score %s %d%s nodes %llu nps %llu hashfull %d time %d%s%s\n",
+                    info.depth, info.seldepth, info.multipv, scoreKind, score, bound,
+                    static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), info.hashfull, ms,
+                    info.pv[0] != '\0' ? " pv " : "", info.pv);
+    } else {
+        std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", info.depth, scoreKind, score,
+                    static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms,
+                    info.pv[0] != '\0' ? " pv " : "", info.pv);
     }
-    std::printf("info depth %d score %s %d nodes %llu nps %llu time %d%s%s\n", report.depth, scoreKind, score,
-                static_cast<unsigned long long>(nodes), nodesPerSecond(nodes, ms), ms, pv[0] != '\0' ? " pv " : "",
-                pv);
+    flush();
+}
+
+void printCurrentMove(int depth, const char* move, int number) {
+    std::printf("info depth %d currmove %s currmovenumber %d\n", depth, move, number);
     flush();
 }
 
 // The search's figures, then its move and the reply it expects.
-void printBestMove() {
-    const int ms = msSinceGo();
-    const std::uint64_t nodes = nodeCount - state.goStartNodes;
-    std::printf("info nodes %llu nps %llu time %d\n", static_cast<unsigned long long>(nodes),
-                nodesPerSecond(nodes, ms), ms);
-    if (engineMoveFrom() == NoSquare) {
+void printBestMove(const ThinkResult& result) {
+    const int ms = msSinceThink();
+    std::printf("info nodes %llu nps %llu time %d\n", static_cast<unsigned long long>(result.nodes),
+                nodesPerSecond(result.nodes, ms), ms);
+    if (!result.hasMove) {
         std::fputs("bestmove (none)\n", stdout);
-        flush();
-        return;
-    }
-    const GameMove best = engineMove();
-    char bestText[MoveTextSize];
-    writeMoveText(gameRecord.current, best, bestText);
-    GameMove pv[2];
-    const int count = principalVariation(pv, 2);
-    if (count == 2 && pv[0].from == best.from && pv[0].to == best.to) {
-        Position after = gameRecord.current;
-        applyMove(after, best);
-        char ponderText[MoveTextSize];
-        writeMoveText(after, pv[1], ponderText);
-        std::printf("bestmove %s ponder %s\n", bestText, ponderText);
+    } else if (result.hasPonder) {
+        std::printf("bestmove %s ponder %s\n", result.move, result.ponder);
     } else {
-        std::printf("bestmove %s\n", bestText);
+        std::printf("bestmove %s\n", result.move);
     }
     flush();
 }
@@ -256,14 +266,10 @@ void printBestMove() {
 // Input while searching
 
 // The expected move was played: the clock limits of the "go" start now.
-void ponderhit() {
+void startPonderedClock() {
     if (!state.pondering) return;
     state.pondering = false;
-    searchLimits.start = clockMs();
-    searchLimits.softMs = state.ponderSoftMs;
-    searchLimits.hardMs = state.ponderHardMs;
-    searchLimits.nodeBudget = state.ponderNodes;
-    searchLimits.startNodes = nodeCount;
+    ponderhit();
 }
 
 enum class Heard { Nothing, Stop, Ponderhit };
@@ -296,17 +302,16 @@ Heard hear(const InputLine& line) {
 
 // The search's poll: true when it must stop. With no room left to keep a
 // line, the rest of the input waits until the search has answered.
-bool pollInput() {
-    while (roomToKeepALine() && inputWaiting()) {
-        InputLine line;
-        if (!readLineNow(&line)) {
-            noteEndOfInput();
+bool readInputWhileSearching() {
+    InputLine line;
+    for (Arrival arrival; (arrival = readArrivedLine(&line)) != Arrival::Nothing;) {
+        if (arrival == Arrival::EndOfInput) {
             state.quit = true;
             return true;
         }
         const Heard heard = hear(line);
         if (heard == Heard::Stop) return true;
-        if (heard == Heard::Ponderhit) ponderhit();
+        if (heard == Heard::Ponderhit) startPonderedClock();
     }
     return false;
 }
@@ -344,7 +349,7 @@ struct GoRequest {
     bool infinite;
     bool ponder;
     int rootMoveCount;
-    GameMove rootMoves[MaxRootMoves];
+    GameMove rootMoves[MostRootMoves];
 };
 
 GoRequest go;
@@ -407,7 +412,7 @@ void readGo(std::string_view text) {
         if (word != "searchmoves") continue;
         GameMove move;
         for (; readMoveText(at.word, &move); at = split(at.rest)) {
-            if (go.rootMoveCount < MaxRootMoves) go.rootMoves[go.rootMoveCount++] = move;
+            if (go.rootMoveCount < MostRootMoves) go.rootMoves[go.rootMoveCount++] = move;
         }
     }
 }
@@ -416,117 +421,84 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
-// The root moves of "searchmoves" that the engine can play, in the search's
-// naming (an en passant capture goes to the captured pawn's square). A
-// promotion can only be the queen's.
-void setRootMoves() {
-    const Position& p = gameRecord.current;
-    for (int i = 0; i < go.rootMoveCount; ++i) {
-        const GameMove move = go.rootMoves[i];
-        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move)) continue;
-        Square to = move.to;
-        if (isEnPassantCapture(p, move)) to += p.toMove == White ? RowStep : -RowStep;
-        searchLimits.rootFrom[searchLimits.rootMoveCount] = boardSquareOf(move.from);
-        searchLimits.rootTo[searchLimits.rootMoveCount] = boardSquareOf(to);
-        ++searchLimits.rootMoveCount;
-    }
-    if (go.rootMoveCount > 0 && searchLimits.rootMoveCount == 0)
-        say("no playable move in searchmoves, searching every move");
-}
-
-// The soft aim and the deadline that the clock and "movetime" give (0: none).
-MoveBudget timeBudget() {
-    const Colour us = gameRecord.current.toMove;
-    MoveBudget budget{0, 0};
-    if (go.time[us] != NotGiven) {
-        budget = budgetForClock(static_cast<int>(clamp(go.time[us], 0, MostClockMs)),
-                                static_cast<int>(clamp(go.increment[us], 0, MostClockMs)),
-                                static_cast<int>(clamp(go.movesToGo, 0, MostClockMs)), state.moveOverheadMs);
-    }
-    if (go.moveTime != NotGiven) {
-        // All of it but the overhead, and never less than half.
-        const int ms = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
-        const int overhead = state.moveOverheadMs < ms / 2 ? state.moveOverheadMs : ms / 2;
-        const int hard = ms - overhead > 1 ? ms - overhead : 1;
-        if (budget.hardMs == 0 || hard < budget.hardMs) budget.hardMs = hard;
-        if (budget.softMs > hard) budget.softMs = hard;
-    }
-    return budget;
-}
-
 int depthLimit() {
-    std::int64_t depth = MaxSearchDepth;
+    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
+    std::int64_t depth = deepest;
     if (go.depth != NotGiven) depth = go.depth;
-    if (go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
-    return static_cast<int>(clamp(depth, 1, MaxSearchDepth));
+    if (!strongMode() && go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
+    return static_cast<int>(clamp(depth, 1, deepest));
 }
 
-void startLimits() {
-    clearSearchLimits();
-    searchLimits.active = 1;
-    searchLimits.levelClockOff = 1;
-    searchLimits.start = clockMs();
-    searchLimits.startNodes = nodeCount;
-    searchLimits.readInput = pollInput;
-    iterationHook = printIteration;
+// What the search hears: every finished iteration, and the input.
+class Listener final : public ThinkListener {
+public:
+    void iteration(const IterationInfo& info) override { printIteration(info); }
+    void currentMove(int depth, const char* move, int number) override { printCurrentMove(depth, move, number); }
+    bool pollInput() override { return readInputWhileSearching(); }
+    void rootMovesIgnored() override { say("no playable move in searchmoves, searching every move"); }
+};
+
+Listener listener;
+
+// The "go" as limits of the search.
+Limits goLimits() {
+    Limits limits;
+    for (Colour c : {White, Black}) {
+        if (go.time[c] != NotGiven) limits.clockMs[c] = static_cast<int>(clamp(go.time[c], 0, MostClockMs));
+        limits.incrementMs[c] = static_cast<int>(clamp(go.increment[c], 0, MostClockMs));
+    }
+    limits.movesToGo = static_cast<int>(clamp(go.movesToGo, 0, MostClockMs));
+    if (go.moveTime != NotGiven) limits.moveTimeMs = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
+    limits.overheadMs = optionValue(OptionId::MoveOverhead);
+    if (go.depth != NotGiven || (go.mate != NotGiven && !strongMode())) limits.depth = depthLimit();
+    if (go.mate != NotGiven && go.mate > 0 && strongMode()) limits.mate = static_cast<int>(clamp(go.mate, 1, StrongMostDepth));
+    // "nodes 0" (or less), like "mate 0" (or less), stops at the first
+    // look at the limits.
+    if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
+    if (go.mate != NotGiven && go.mate <= 0) limits.nodes = 1;
+    limits.infinite = go.infinite;
+    limits.ponder = go.ponder;
+    // With iterative deepening off, a search limited by its depth alone
+    // searches that depth at once.
+    limits.fixedDepthAlone = true;
+    limits.rootMoveCount = go.rootMoveCount;
+    for (int i = 0; i < go.rootMoveCount; ++i) limits.rootMoves[i] = go.rootMoves[i];
+    return limits;
 }
 
-void endLimits() {
-    clearSearchLimits();
-    iterationHook = nullptr;
+void printPerftLine(const char* move, std::uint64_t count) {
+    std::printf("%s: %llu\n", move, static_cast<unsigned long long>(count));
 }
 
-// The side to move has no move: mated or stalemated.
-void answerNoMove() {
-    const bool mated = colourInCheck(gameRecord.current, gameRecord.current.toMove);
-    std::printf("info depth 0 score %s\n", mated ? "mate 0" : "cp 0");
+// "go perft N": the legal move tree counted with the full rules, by root move.
+void perftCommand(std::string_view rest) {
+    std::int64_t depth = 1;
+    if (!readLargeNumber(split(rest).word, &depth)) depth = 1;
+    const std::uint64_t total = strongPerft(static_cast<int>(clamp(depth, 1, MostPerftDepth)), printPerftLine);
+    std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
     flush();
-    waitForStop();
-    setEngineMove(NoSquare, NoSquare);
 }
 
 void goCommand(std::string_view rest) {
+    if (const Split first = split(rest); first.word == "perft") {
+        perftCommand(first.rest);
+        return;
+    }
     readGo(rest);
-    state.goStart = clockMs();
-    state.goStartNodes = nodeCount;
     state.stopped = false;
     state.pondering = go.ponder;
     state.infinite = go.infinite;
-    nullMoveEnabled = state.nullMove;  // the search may have switched it off in an ending
+    restoreNullMove();  // the search may have switched it off in an ending
 
-    if (sideToMoveHasNoMove()) {
-        answerNoMove();
-    } else {
-        setEngineColour(gameRecord.current.toMove);
-        const MoveBudget budget = timeBudget();
-        // "nodes 0" (or less), like "mate 0" (or less), stops at the first
-        // look at the limits.
-        std::uint64_t nodes = go.nodes == NotGiven ? 0 : static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
-        if (go.mate != NotGiven && go.mate <= 0) nodes = 1;
-        startLimits();
-        setRootMoves();
-        if (go.ponder) {
-            state.ponderSoftMs = budget.softMs;
-            state.ponderHardMs = budget.hardMs;
-            state.ponderNodes = nodes;
-        } else {
-            searchLimits.hardMs = budget.hardMs;
-            searchLimits.nodeBudget = nodes;
-        }
-        // With iterative deepening off, a search limited by its depth alone
-        // searches that depth at once.
-        const bool depthAlone = go.time[gameRecord.current.toMove] == NotGiven && go.moveTime == NotGiven &&
-                                go.nodes == NotGiven && !go.infinite && !go.ponder &&
-                                (go.depth != NotGiven || go.mate != NotGiven);
-        const bool deepen = iterativeDeepeningEnabled != 0 || !depthAlone;
-        const int softMs = go.ponder ? 0 : budget.softMs;
-        searchWithLimits(SearchRequest{depthLimit(), softMs, budget.hardMs, nodes,
-                                       searchLimits.rootMoveCount == 0, deepen});
-        endLimits();
-        waitForStop();
+    const Limits limits = goLimits();
+    const ThinkResult result = think(limits, listener);
+    if (result.noLegalMove) {
+        std::printf("info depth 0 score %s\n", result.mated ? "mate 0" : "cp 0");
+        flush();
     }
+    waitForStop();
     if (state.quit) return;
-    printBestMove();
+    printBestMove(result);
 }
 
 // ---------------------------------------------------------------------------
@@ -576,7 +548,7 @@ void dispatch(std::string_view text) {
 
 void startUci() {
     readWholeLines(UciLineLength);
-    state.nullMove = nullMoveEnabled;
+    takeNullMoveFromSearch();
     startRecord(startPosition(), White);
     uciCommand({});
 }

@@ -2,7 +2,7 @@
 // and answered as UCI.
 #pragma once
 
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "engine/input.h"
 
 namespace osprey {

@@ -6,42 +6,31 @@
 // wait for the command loop.
 #include "engine/xboard.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <climits>
 #include <cstdio>
 #include <string_view>
 
-#include "board/board.h"
-#include "board/square.h"
+#include "board/types.h"
 #include "engine/display.h"
 #include "engine/version.h"
 #include "engine/words.h"
-#include "game/fen.h"
-#include "game/game.h"
-#include "game/pv.h"
-#include "game/record.h"
-#include "hash/timecontrol.h"
-#include "movegen/tables.h"
-#include "search/alphabeta.h"
-#include "search/driver.h"
-#include "search/limits.h"
-#include "search/makemove.h"
-#include "search/options.h"
-#include "search/timed.h"
+#include "game/position.h"
+#include "session/clock.h"
+#include "session/movetext.h"
+#include "session/options.h"
+#include "session/play.h"
+#include "session/record.h"
+#include "session/strong.h"
+#include "session/think.h"
 
 namespace osprey {
 
 namespace {
 
-// The process's own delay, kept back from every move under the GUI's clock.
-constexpr int ReserveMs = 50;
 constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 constexpr int XboardMateScore = 100000;  // + moves to mate
-constexpr int ScorePerEvaluationUnit = 10;  // the evaluation counts tenths of a pawn
-constexpr int MoveTextSize = 6;  // "e7e8q" and its terminator
-constexpr int PvTextSize = MoveTextSize * MaxSearchDepth + 1;
 
 enum class StopReason {
     None,
@@ -55,13 +44,6 @@ struct XboardState {
     bool post;
     bool analyzing;
     Colour engineColourBeforeAnalysis;
-    int depthLimit;       // "sd"; 0 for none
-    int secondsPerMove;   // "st"; 0 for none
-    bool levelSet;        // "level" gives the clock
-    bool clockGiven;      // "time" has come since "new"
-    int movesPerSession;  // 0: all the game's moves
-    int incrementMs;
-    int baseMs;
     bool editing;         // between "edit" and "."
     Colour editColour;
     Position edit;
@@ -114,8 +96,7 @@ bool readSeconds(std::string_view text, int* ms) {
 }
 
 bool looksLikeMove(std::string_view text) {
-    return (text.size() == 4 || text.size() == 5) && isFileLetter(text[0]) && isRankDigit(text[1]) &&
-           isFileLetter(text[2]) && isRankDigit(text[3]);
+    return (text.size() == 4 || text.size() == 5) && startsWithSquarePair(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,30 +105,55 @@ bool looksLikeMove(std::string_view text) {
 void flush() { std::fflush(stdout); }
 
 // The position as it stands, for a person watching (comment lines only).
-void showPosition() {
-    layOutBoard();
-    printOutcome(makeOutcome(StatusNone, NoSquare, NoSquare));
+void showPosition() { printOutcome(recordOutcome()); }
+
+// The options a GUI's dialog shows, in the protocol's syntax: the current
+// value of a combo marked with an asterisk. Hash and Threads come through
+// "memory" and "cores".
+void printOptionFeatures() {
+    for (const Option& o : Options) {
+        if (!o.offeredToGuis || o.id == OptionId::Hash || o.id == OptionId::Threads || o.id == OptionId::Chess960)
+            continue;
+        const int name = static_cast<int>(o.name.size());
+        const int value = optionValue(o.id);
+        std::printf(" option=\"%.*s ", name, o.name.data());
+        switch (o.type) {
+            case OptionType::Check: std::printf("-check %d\"", value); break;
+            case OptionType::Spin: std::printf("-spin %d %d %d\"", value, o.min, o.max); break;
+            case OptionType::Button: std::fputs("-button\"", stdout); break;
+            case OptionType::String: {
+                const std::string_view text = stringOptionValue(o.id);
+                std::printf("-file %.*s\"", static_cast<int>(text.size()), text.data());
+                break;
+            }
+            case OptionType::Combo:
+                std::fputs("-combo", stdout);
+                for (int i = o.min; i <= o.max; ++i) {
+                    std::printf("%s%s%.*s", i == o.min ? " " : " /// ", i == value ? "*" : "",
+                                static_cast<int>(o.choices[i].size()), o.choices[i].data());
+                }
+                std::fputs("\"", stdout);
+                break;
+        }
+    }
 }
 
 void sendFeatures() {
     std::printf("feature myname=\"Osprey %s\" ping=1 setboard=1 playother=1 usermove=1 san=0 time=1 "
-                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" done=1\n",
+                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" memory=1 smp=1",
                 OSPREY_VERSION);
+    printOptionFeatures();
+    std::fputs(" done=1\n", stdout);
     flush();
 }
 
 // A thinking line: ply, score in centipawns from the engine's side (mates
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
-void printThinking(const IterationReport& report) {
-    int score = report.score * ScorePerEvaluationUnit;
-    if (isMateScore(report.score)) {
-        const int moves = mateInMoves(report.score, report.depth);
-        score = moves > 0 ? XboardMateScore + moves : -XboardMateScore + moves;
-    }
-    char pv[PvTextSize];
-    principalVariationText(pv, report.depth);
+void printThinking(const IterationInfo& report) {
+    int score = report.centipawns;
+    if (report.mate) score = (report.mateMoves > 0 ? XboardMateScore : -XboardMateScore) + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
-                static_cast<unsigned long long>(report.nodes), pv);
+                static_cast<unsigned long long>(report.nodes), report.pv);
     flush();
 }
 
@@ -165,11 +171,10 @@ bool stopsTheGameInHand(std::string_view word) {
 
 // Reads what has arrived; true when the search must stop. With no room
 // left to keep a line, the rest of the input waits until the move is made.
-bool pollInput() {
-    while (roomToKeepALine() && inputWaiting()) {
-        InputLine line;
-        if (!readLineNow(&line)) {
-            noteEndOfInput();
+bool readInputWhileThinking() {
+    InputLine line;
+    for (Arrival arrival; (arrival = readArrivedLine(&line)) != Arrival::Nothing;) {
+        if (arrival == Arrival::EndOfInput) {
             state.stopReason = StopReason::Discard;
             return true;
         }
@@ -193,78 +198,17 @@ bool pollInput() {
 // ---------------------------------------------------------------------------
 // Thinking
 
-bool timedSearch() { return state.depthLimit > 0 || state.secondsPerMove > 0 || state.levelSet; }
+// What the search hears: thinking lines (after "post", and always while
+// analysing) and the input.
+class Listener final : public ThinkListener {
+public:
+    bool wantsIterations() override { return state.post || state.analyzing; }
+    void iteration(const IterationInfo& info) override { printThinking(info); }
+    bool pollInput() override { return readInputWhileThinking(); }
+    bool dropMove() override { return state.stopReason == StopReason::Discard; }
+};
 
-// Moves the engine has played since the record's start.
-int engineMovesPlayed() {
-    int count = 0;
-    for (int i = 0; i < gameRecord.moveCount; ++i) {
-        const Colour mover = i % 2 == 0 ? gameRecord.start.toMove : otherColour(gameRecord.start.toMove);
-        if (mover == gameRecord.engineColour) ++count;
-    }
-    return count;
-}
-
-// What the GUI's clock allows for this move ("time" gives the time left,
-// "level" the moves to go and the increment). Under "level" every "time"
-// counts, and one of 0 or less means "move now"; without it the console's
-// reading holds, where a negative time is no clock. Clocks longer than
-// MostClockMs are taken as that.
-MoveBudget clockBudget() {
-    constexpr std::int64_t MostClockMs = 1 << 30;
-    std::int64_t clock = -1;
-    if (state.levelSet && state.clockGiven) clock = std::max<std::int64_t>(std::int64_t{timeLeft} * MsPerCentisecond, 0);
-    else if (timeLeft != NoTimeLeft) clock = std::int64_t{timeLeft} * MsPerCentisecond;
-    else if (state.levelSet) clock = state.baseMs;
-    if (clock < 0) return {0, 0};
-    if (clock > MostClockMs) clock = MostClockMs;
-    int movesToGo = 0;
-    if (state.levelSet && state.movesPerSession > 0)
-        movesToGo = state.movesPerSession - engineMovesPlayed() % state.movesPerSession;
-    return budgetForClock(static_cast<int>(clock), state.levelSet ? state.incrementMs : 0, movesToGo, ReserveMs);
-}
-
-MoveBudget moveBudget() {
-    if (state.secondsPerMove > 0) {
-        const int ms = state.secondsPerMove * MsPerSecond - ReserveMs;
-        return {ms, ms > 1 ? ms : 1};
-    }
-    return clockBudget();
-}
-
-void chooseMove() {
-    if (timedSearch()) {
-        const MoveBudget budget = moveBudget();
-        const int depth = state.depthLimit > 0 ? state.depthLimit : MaxSearchDepth;
-        searchWithLimits(SearchRequest{depth, budget.softMs, budget.hardMs, 0, true, true});
-    } else {
-        chooseEngineMove();
-    }
-    if (state.stopReason == StopReason::Discard) {
-        setEngineMove(NoSquare, NoSquare);
-        return;
-    }
-    if (engineMoveFrom() == NoSquare) {
-        chooseFirstLegalMove();
-        translateEnPassant();
-    }
-}
-
-void startLimits(int hardMs, bool levelClockOff) {
-    clearSearchLimits();
-    searchLimits.active = 1;
-    searchLimits.levelClockOff = levelClockOff ? 1 : 0;
-    searchLimits.start = clockMs();
-    searchLimits.startNodes = nodeCount;
-    searchLimits.hardMs = hardMs;
-    searchLimits.readInput = pollInput;
-    state.stopReason = StopReason::None;
-}
-
-void endLimits() {
-    clearSearchLimits();
-    iterationHook = nullptr;
-}
+Listener listener;
 
 bool engineToMove() {
     return !state.force && !state.gameOver && !state.analyzing && !state.editing &&
@@ -280,27 +224,37 @@ char promotionLetter(const Position& before, int movesBefore) {
     return text[4];
 }
 
+// The strong engine's turn: its move, then the position and any result
+// for a person watching.
+void strongTurn() {
+    ThinkResult result;
+    const Outcome& after = playStrongTurn(clockLimits(), listener, &result);
+    if (state.stopReason == StopReason::Discard) return;
+    if (result.hasMove) std::printf("move %s\n", result.move);
+    printOutcome(after);
+}
+
 void thinkAndMove() {
     if (!engineToMove()) return;
-    startLimits(moveBudget().hardMs, timedSearch());
-    iterationHook = state.post ? printThinking : nullptr;
+    state.stopReason = StopReason::None;
+    if (strongMode()) {
+        strongTurn();
+        return;
+    }
     const Position before = gameRecord.current;
     const int movesBefore = gameRecord.moveCount;
-    const Outcome& result = recordEngineTurn(chooseMove);
-    endLimits();
+    const Outcome& result = playEngineTurn(clockLimits(), listener);
     if (state.stopReason == StopReason::Discard) return;
     answerMove(result, promotionLetter(before, movesBefore));
 }
 
 // Searches the side to move until input arrives or the depth runs out.
 void analyse() {
-    if (sideToMoveHasNoMove()) return;
-    setEngineColour(gameRecord.current.toMove);
-    startLimits(0, true);
-    iterationHook = printThinking;
-    searchWithLimits(SearchRequest{MaxSearchDepth, 0, 0, 0, false, true});
-    endLimits();
-    setEngineColour(state.engineColourBeforeAnalysis);
+    Limits limits;
+    limits.infinite = true;
+    limits.book = false;
+    state.stopReason = StopReason::None;
+    if (!think(limits, listener).noLegalMove) setEngineColour(state.engineColourBeforeAnalysis);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +266,7 @@ void userMove(std::string_view text) {
         char clean[EchoBufferSize];
         text = cleanForEcho(text, clean);
         std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
-        answerMove(makeOutcome(StatusIllegal, NoSquare, NoSquare));
+        answerMove(illegalOutcome());
         return;
     }
     if (engineToMove()) {
@@ -342,10 +296,8 @@ void editLine(std::string_view line) {
         p.castling = WhiteKingSide | WhiteQueenSide | BlackKingSide | BlackQueenSide;
         p.enPassant = NoSquare;
         p.halfmoveClock = 0;
-        char fen[FenBufferSize];
-        writeFen(p, fen);  // the rights drop where king or rook is not at home
         Position checked;
-        if (readFen(fen, &checked) != nullptr) {
+        if (soundPosition(p, &checked) != nullptr) {  // the rights drop where king or rook is not at home
             std::fputs("tellusererror Illegal position\n", stdout);
             flush();
             return;
@@ -353,8 +305,7 @@ void editLine(std::string_view line) {
         startRecord(checked, gameRecord.engineColour);
         state.gameOver = false;
         showPosition();
-    } else if (line.size() == 3 && isFileLetter(line[1]) && isRankDigit(line[2])) {
-        const Square s = squareFromText(line.data() + 1);
+    } else if (Square s = NoSquare; line.size() == 3 && readSquareText(line.substr(1), &s)) {
         const std::size_t piece = EditPieces.find(line[0]);
         p.kind[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? Empty : Pawn + static_cast<int>(piece));
         p.colour[s] = static_cast<std::int8_t>(piece == std::string_view::npos ? NoColour : state.editColour);
@@ -365,25 +316,18 @@ void editLine(std::string_view line) {
 // Command handlers, each given the rest of the line after its word.
 
 void newCommand(std::string_view) {
-    consoleLine("new");
-    startRecord(startPosition(), Black);
+    printOutcome(startNewGame());
     state.force = false;
     state.gameOver = false;
-    state.depthLimit = 0;
-    state.secondsPerMove = 0;
-    state.clockGiven = false;  // "new" clears the time left too
+    forgetMoveLimits();
 }
 
 // The console's "white": a new game in which the engine moves first, as white.
 void whiteCommand(std::string_view) {
-    setHumanIsBlack(1);
-    buildMoveTables();
-    newGame();
-    startRecord(startPosition(), White);
     state.force = false;
     state.gameOver = false;
     flush();
-    printOutcome(recordEngineTurn(chooseEngineMove));
+    printOutcome(startGameEngineFirst());
 }
 
 void forceCommand(std::string_view) { state.force = true; }
@@ -412,7 +356,7 @@ void removeCommand(std::string_view) { takeBack(2); }
 
 void setboardCommand(std::string_view fen) {
     Position p;
-    if (const char* why = readFen(fen, &p)) {
+    if (const char* why = readPosition(fen, &p)) {
         std::printf("tellusererror Illegal position\n# %s\n", why);
         flush();
         return;
@@ -438,12 +382,49 @@ void pingCommand(std::string_view rest) {
 void sdCommand(std::string_view rest) {
     int depth = 0;
     if (!readNumber(rest, &depth)) return;
-    state.depthLimit = depth < 1 ? 1 : depth > MaxSearchDepth ? MaxSearchDepth : depth;
+    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
+    setDepthLimit(depth < 1 ? 1 : depth > deepest ? deepest : depth);
+}
+
+void sayOptionNote() {
+    if (const char* note = optionNote()) std::printf("telluser %s\n", note);
+}
+
+// "option NAME=VALUE", or "option NAME" for a button.
+void optionCommand(std::string_view rest) {
+    const std::size_t equals = rest.find('=');
+    const std::string_view name = trim(rest.substr(0, equals));
+    const std::string_view value = equals == std::string_view::npos ? std::string_view{} : trim(rest.substr(equals + 1));
+    const Option* known = findOption(name);
+    if (known == nullptr || !known->offeredToGuis) return;
+    int number = 0;
+    bool sound = false;
+    switch (known->type) {
+        case OptionType::String: sound = setStringOption(known->id, value); break;
+        case OptionType::Combo:
+            number = comboChoice(*known, value);
+            sound = number >= 0 && setOption(known->id, number);
+            break;
+        default: sound = (known->type == OptionType::Button || readNumber(value, &number)) && setOption(known->id, number);
+    }
+    if (sound) sayOptionNote();
+}
+
+// "memory N" (megabytes for the tables) and "cores N".
+void memoryCommand(std::string_view rest) {
+    int mb = 0;
+    if (readNumber(rest, &mb) && setOption(OptionId::Hash, mb < 1 ? 1 : mb > option(OptionId::Hash).max ? option(OptionId::Hash).max : mb))
+        sayOptionNote();
+}
+
+void coresCommand(std::string_view rest) {
+    int cores = 0;
+    if (readNumber(rest, &cores)) setOption(OptionId::Threads, cores < 1 ? 1 : cores > option(OptionId::Threads).max ? option(OptionId::Threads).max : cores);
 }
 
 void stCommand(std::string_view rest) {
     int seconds = 0;
-    if (readNumber(rest, &seconds)) state.secondsPerMove = seconds < MostSeconds ? seconds : MostSeconds;
+    if (readNumber(rest, &seconds)) setSecondsPerMove(seconds < MostSeconds ? seconds : MostSeconds);
 }
 
 void levelCommand(std::string_view rest) {
@@ -455,11 +436,7 @@ void levelCommand(std::string_view rest) {
     if (!readNumber(moves.word, &movesPerSession) || !readBaseTime(base.word, &baseMs) ||
         !readSeconds(base.rest, &incrementMs))
         return;
-    state.levelSet = true;
-    state.movesPerSession = movesPerSession;
-    state.baseMs = baseMs;
-    state.incrementMs = incrementMs;
-    state.secondsPerMove = 0;
+    setLevel(movesPerSession, baseMs, incrementMs);
 }
 
 void postCommand(std::string_view) { state.post = true; }
@@ -492,8 +469,8 @@ constexpr Command Commands[] = {
     {".", ignore},               {"otim", ignore},              {"draw", ignore},
     {"hard", ignore},            {"easy", ignore},              {"random", ignore},
     {"computer", ignore},        {"name", ignore},              {"rating", ignore},
-    {"accepted", ignore},        {"rejected", ignore},          {"option", ignore},
-    {"memory", ignore},          {"cores", ignore},             {"nps", ignore},
+    {"accepted", ignore},        {"rejected", ignore},          {"option", optionCommand},
+    {"memory", memoryCommand},   {"cores", coresCommand},             {"nps", ignore},
     {"variant", ignore},         {"hint", ignore},              {"bk", ignore},
     {"black", ignore},
 };
@@ -509,7 +486,6 @@ LineResult dispatch(std::string_view text) {
         command.handle(line.rest);
         return LineResult::Done;
     }
-    if (text.starts_with("time ")) state.clockGiven = true;  // the console reads it
     if (looksLikeMove(line.word) && line.rest.empty()) {
         userMove(line.word);
         return LineResult::Done;
@@ -522,6 +498,7 @@ LineResult dispatch(std::string_view text) {
 
 void startXboard() {
     readWholeLines(XboardLineLength);
+    clearClock();
     startRecord(startPosition(), Black);
     sendFeatures();
 }

@@ -4,7 +4,7 @@
 // to the console's command table.
 #pragma once
 
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "engine/input.h"
 
 namespace osprey {

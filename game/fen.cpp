@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "board/square.h"
-#include "game/record.h"
+#include "game/layout.h"
 
 namespace osprey {
 

@@ -9,19 +9,6 @@
 
 namespace osprey {
 
-namespace {
-
-// Puts kings of side 0 on the given squares for one check test: with the real
-// king on its start square the answer is yes when any of them is attacked.
-int passageIsSafe(const Square* squares, int count) {
-    for (int i = 0; i < count; ++i) putPiece(squares[i], HumanSide, King);
-    const int attacked = inCheck(HumanSide);
-    for (int i = 0; i < count; ++i) clearSquare(squares[i]);
-    return attacked ? 0 : 1;
-}
-
-}  // namespace
-
 void newGame() {
     fillPieceKindTables();
     setCastleQueenSideRight(1);
@@ -33,21 +20,29 @@ void newGame() {
     buildOpeningBook();
 }
 
+bool castlingIsSafe(Side side, Square king, Square rook) {
+    const int step = rook > king ? 1 : -1;
+    for (Square s = king + step; s != rook; s += step) {
+        if (sideAt(s) != NoSide) return false;
+    }
+    const Square crossed = king + step;
+    const Square landing = king + 2 * step;
+    putPiece(crossed, side, King);
+    putPiece(landing, side, King);
+    const int attacked = inCheck(side);
+    clearSquare(crossed);
+    clearSquare(landing);
+    return attacked == 0;
+}
+
 int canCastleKingSide() {
-    constexpr Square passage[] = {KingSideRookTo, KingSideKingTo};
     if (castleKingSideRight() == 0) return 0;
-    for (Square s : passage)
-        if (sideAt(s) != NoSide) return 0;
-    return passageIsSafe(passage, 2);
+    return castlingIsSafe(HumanSide, HumanKingStart, KingSideRookFrom) ? 1 : 0;
 }
 
 int canCastleQueenSide() {
-    constexpr Square mustBeEmpty[] = {QueenSideRookFrom + 1, QueenSideKingTo, QueenSideRookTo};
-    constexpr Square passage[] = {QueenSideKingTo, QueenSideRookTo};
     if (castleQueenSideRight() == 0) return 0;
-    for (Square s : mustBeEmpty)
-        if (sideAt(s) != NoSide) return 0;
-    return passageIsSafe(passage, 2);
+    return castlingIsSafe(HumanSide, HumanKingStart, QueenSideRookFrom) ? 1 : 0;
 }
 
 }  // namespace osprey

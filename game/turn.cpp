@@ -8,14 +8,13 @@
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/frame.h"
+#include "search/legalmoves.h"
 #include "search/makemove.h"
 #include "search/options.h"
 
 namespace osprey {
 
 namespace {
-
-constexpr int RuleTestDepth = 2;  // the rule tests borrow the search's depth-2 list
 
 const Outcome& illegal() { return makeOutcome(StatusIllegal, NoSquare, NoSquare); }
 
@@ -53,13 +52,8 @@ bool applyHumanMove(Square from, Square to) {
         castle(QueenSideKingTo, QueenSideRookFrom, QueenSideRookTo);
         return true;
     }
-    const bool pawn = kindAt(from) == Pawn;
-    // The move list names an en passant capture as a sideways step onto the
-    // captured pawn; typed as such it is no chess move.
-    if (pawn && (to - from == 1 || from - to == 1)) return false;
-    const bool enPassant = pawn && sideAt(to) == NoSide && (from - to == 9 || from - to == 7) &&
-                           to == enPassantSquare();
-    if (isLegalMoveFor(from, enPassant ? to + RowStep : to, HumanSide) != 0) return false;
+    if (isSidewaysPawnStep(from, to)) return false;
+    if (!isLegalBoardMove(from, searchTargetOf(from, to), HumanSide)) return false;
     applyGameMove(from, to);
     return true;
 }
@@ -99,34 +93,20 @@ const Outcome& playTurn(Square from, Square to) {
 
 int sideStatus(Side side) {
     const int checked = inCheck(side);
-    currentDepth = RuleTestDepth;
-    resetSearchFrame(RuleTestDepth);
-    generateMoves(side, NoSquare, NoSquare);
-    int legalMoveExists = 0;
-    while (makeMove() == 1) {
-        if (inCheck(side) == 0) legalMoveExists = 1;
-        unmakeMove();
-    }
+    LegalMoves moves(side);
+    bool legalMoveExists = false;
+    Square from = NoSquare;
+    Square to = NoSquare;
+    // Every move is tried, as the search would count them.
+    while (moves.next(&from, &to)) legalMoveExists = true;
     if (legalMoveExists) return checked ? StatusCheck : StatusNone;
     if (!checked) return StatusDraw;
     return side == EngineSide ? StatusEngineMated : StatusHumanMated;
 }
 
 int isLegalMoveFor(Square from, Square to, Side side) {
-    currentDepth = RuleTestDepth;
-    resetSearchFrame(RuleTestDepth);
-    generateMoves(side, NoSquare, NoSquare);
-    int entry = 0;
-    while (listFrom[RuleTestDepth][entry] != ListEnd &&
-           (listFrom[RuleTestDepth][entry] != from || listTo[RuleTestDepth][entry] != to))
-        ++entry;
-    if (listFrom[RuleTestDepth][entry] == ListEnd) return -1;
-    moveCursor[RuleTestDepth] = entry;
-    makeMove();
-    const int exposed = inCheck(side);
-    currentDepth = RuleTestDepth;
-    unmakeMove();
-    return exposed ? -1 : 0;
+    LegalMoves moves(side);
+    return moves.includes(from, to) ? 0 : -1;
 }
 
 }  // namespace osprey

@@ -23,5 +23,6 @@ const Outcome& engineTurn(void (*chooseMove)());
 int sideStatus(Side side);
 // 0 legal, -1 not; an en passant capture is named by the captured pawn's square.
 int isLegalMoveFor(Square from, Square to, Side side);
+inline bool isLegalBoardMove(Square from, Square to, Side side) { return isLegalMoveFor(from, to, side) == 0; }
 
 }  // namespace osprey

@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/movegen.h"
 #include "movegen/ordering.h"
 #include "search/frame.h"
@@ -16,6 +17,7 @@
 namespace osprey {
 
 int rootDepth;
+int rootLevelClock;
 int inNullMove;
 int searchAbandoned;
 
@@ -197,8 +199,7 @@ int alphaBeta(Side side, int depth, int alpha, int beta) {
     // Step 5. Move loop. A stop unwinds the whole search at once: no score
     // from a stopped child is used or stored.
     for (;;) {
-        if (iterativeDeepeningEnabled == 1 && currentDepth == rootDepth &&
-            searchLimits.levelClockOff == 0 && timeIsUp(searchDepth, rootDepth)) {
+        if (rootLevelClock == 1 && currentDepth == rootDepth && timeIsUp(searchDepth, rootDepth)) {
             searchAbandoned = 1;
             return AbandonedScore;
         }

@@ -14,6 +14,9 @@ constexpr int DepthBonus = 4;
 constexpr int WindowLimit = 10000;      // the full window is -10000 .. 10000
 
 extern int rootDepth;
+// 1 while the level clock may abandon the root between its moves (the
+// search driver's iterative deepening sets it).
+extern int rootLevelClock;
 extern int inNullMove;
 extern int searchAbandoned;
 

@@ -3,10 +3,12 @@
 #include <cassert>
 
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "search/options.h"
 #include "hash/timecontrol.h"
-#include "hash/zobrist.h"
+#include "hash/bookprobe.h"
 #include "search/alphabeta.h"
+#include "search/deepening.h"
 #include "search/frame.h"
 #include "search/limits.h"
 #include "search/makemove.h"
@@ -20,7 +22,6 @@ MtdfProbeLog mtdfProbeLog;
 
 namespace {
 
-constexpr int FirstIterationDepth = 3;
 constexpr int BookProbeSlot = 0;
 
 std::uint64_t searchStartNodes;
@@ -55,13 +56,10 @@ bool setBookMove() {
     return true;
 }
 
-// The search lists an en passant capture as a sideways step onto the captured
-// pawn; the engine's pawns move toward higher squares, so it lands one row on.
 void translateEnPassant() {
     const Square from = engineMoveFrom();
-    const Square to = engineMoveTo();
-    if (from < 0 || kindAt(from) != Pawn) return;
-    if ((to - from) * (to - from) == 1) setEngineMove(from, to + RowStep);
+    if (from < 0) return;
+    setEngineMove(from, landingSquareOf(from, engineMoveTo()));
 }
 
 void chooseEngineMove() {
@@ -74,18 +72,7 @@ void chooseEngineMove() {
     if (bookEnabled == 1 && playFromBook()) return;
 
     if (iterativeDeepeningEnabled == 0) {
-        rootDepth = searchDepth;
-        searchDepth = startSearchClock(searchDepth);
-        int r;
-        if (mtdfEnabled == 1) {
-            setEngineMove(NoSquare, NoSquare);
-            const int f = mtdf();
-            r = widenIfNoMove(searchRoot(f - 1, f + 1), f);
-        } else {
-            r = searchRoot(-WindowLimit, WindowLimit);
-        }
-        lastAlpha = r;
-        if (r != AbandonedScore) reportIteration(r);
+        searchFixedDepth();
     } else {
         iterativeDeepening();
     }
@@ -94,41 +81,19 @@ void chooseEngineMove() {
     assert(boardIsConsistent());
 }
 
+void searchFixedDepth() {
+    rootDepth = searchDepth;
+    searchDepth = startSearchClock(searchDepth);
+    if (mtdfEnabled == 1) setEngineMove(NoSquare, NoSquare);
+    const int r = searchIteration().score;
+    lastAlpha = r;
+    if (r != AbandonedScore) reportIteration(r);
+}
+
 void iterativeDeepening() {
     searchDepth = startSearchClock(searchDepth);
     setEngineMove(NoSquare, NoSquare);
-    rootDepth = FirstIterationDepth;
-    int r = 0;
-    for (;;) {
-        markIterationStart();
-        if (mtdfEnabled == 0) {
-            r = searchRoot(-WindowLimit, WindowLimit);
-            if (r == AbandonedScore) {
-                --rootDepth;
-                break;
-            }
-            lastAlpha = r;
-            reportIteration(r);
-        } else {
-            const int f = mtdf();
-            if (f == AbandonedScore) {
-                --rootDepth;
-                lastAlpha = MtdfStageStopped;
-                break;
-            }
-            r = widenIfNoMove(searchRoot(f - 1, f + 1), f);
-            if (r != AbandonedScore) {
-                lastAlpha = r;
-                reportIteration(r);
-            }
-        }
-        if (continueDeepening(rootDepth, searchDepth) == 0) {
-            lastAlpha = DeepeningEndedByClock;
-            break;
-        }
-        ++rootDepth;
-    }
-    if (r != AbandonedScore) lastAlpha = r;
+    deepen(TimePolicy{TimeForm::LevelClock, LevelClockFirstDepth, MaxSearchDepth, searchStart, searchStartNodes});
 }
 
 int mtdf() {

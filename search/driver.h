@@ -38,6 +38,7 @@ struct MtdfProbeLog {
 extern MtdfProbeLog mtdfProbeLog;
 
 void chooseEngineMove();
+// The level clock's deepening (see search/deepening.h) from the level in force.
 void iterativeDeepening();
 int mtdf();
 int widenIfNoMove(int r, int f);
@@ -49,5 +50,7 @@ bool setBookMove();
 // Turns the search's name of an en passant capture in the engine's move
 // (a sideways step onto the captured pawn) into the landing square.
 void translateEnPassant();
+// A search of searchDepth alone, with no clock (iterative deepening off).
+void searchFixedDepth();
 
 }  // namespace osprey

@@ -12,7 +12,6 @@ int pollCountdown = PollInterval;
 
 void clearSearchLimits() {
     searchLimits.active = 0;
-    searchLimits.levelClockOff = 0;
     searchLimits.hardMs = 0;
     searchLimits.softMs = 0;
     searchLimits.nodeBudget = 0;

@@ -15,7 +15,6 @@ constexpr int MaxRootMoves = MaxMoves;
 
 struct SearchLimits {
     int active;                // 0: nothing is polled (the console's searches)
-    int levelClockOff;         // 1: the root's level clock check is skipped
     std::int64_t start;        // clock reading when the search began
     int hardMs;                // never think past start + hardMs; 0 for no deadline
     // Start no iteration that cannot end by start + softMs; 0 for no aim.

@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/movegen.h"
 #include "search/frame.h"
 

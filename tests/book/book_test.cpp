@@ -19,6 +19,8 @@
 #include "book/book.h"
 #include "search/options.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
+#include "hash/bookprobe.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/frame.h"

@@ -17,7 +17,7 @@
 #include "board/board.h"
 #include "game/game.h"
 #include "game/turn.h"
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "engine/display.h"
 #include "search/options.h"
 #include "movegen/movegen.h"

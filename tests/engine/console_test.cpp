@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "support/run_engine.h"
 #include "support/named_case.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "engine/commands.h"
+#include "engine/console.h"
 #include "search/options.h"
 #include "support/capture_stdout.h"
 #include "support/position.h"

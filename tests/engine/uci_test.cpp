@@ -132,7 +132,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\n"));
-    ASSERT_EQ(lines.size(), 9u) << joined(lines);
+    ASSERT_EQ(lines.size(), 18u) << joined(lines);
     EXPECT_GT(lines[0].size(), std::string("id name Osprey ").size());
     EXPECT_EQ(lines[0].substr(0, 15), "id name Osprey ");
     EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + 1, lines.end())),
@@ -143,14 +143,23 @@ TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
               "option name OwnBook type check default true\n"
               "option name Ponder type check default false\n"
               "option name Move Overhead type spin default 100 min 0 max 5000\n"
+              "option name Mode type combo default Classic var Classic var Strong\n"
+              "option name Hash type spin default 16 min 1 max 65536\n"
+              "option name Threads type spin default 1 min 1 max 256\n"
+              "option name MultiPV type spin default 1 min 1 max 256\n"
+              "option name Clear Hash type button\n"
+              "option name BookFile type string default <empty>\n"
+              "option name BookDepth type spin default 20 min 1 max 1000\n"
+              "option name BookBestMove type check default false\n"
+              "option name UCI_Chess960 type check default false\n"
               "uciok\n");
 }
 
 TEST(UciHandshake, IsAnsweredAgain) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\nuci\n"));
-    ASSERT_EQ(lines.size(), 18u) << joined(lines);
-    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 9)),
-              joined(std::vector<std::string>(lines.begin() + 9, lines.end())));
+    ASSERT_EQ(lines.size(), 36u) << joined(lines);
+    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 18)),
+              joined(std::vector<std::string>(lines.begin() + 18, lines.end())));
 }
 
 TEST(UciHandshake, ConsoleStartUpComesFirstAndNothingElseAfter) {
@@ -202,7 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
               "setoption name NULLMOVE value false\nsetoption name OwnBook value false\n"
               "setoption name Ponder value true\nsetoption name move overhead value 200\nisready\n",
               "readyok\n"},
-        Reply{"hashIsNoOption", "setoption name Hash value 64\n", "info string no such option: Hash\n"},
+        Reply{"strongOptionsSetInClassicMode",
+              "setoption name Hash value 64\nsetoption name threads value 2\nsetoption name MultiPV value 3\n"
+              "setoption name Clear Hash\nsetoption name BookFile value /no/such/book.bin\n"
+              "setoption name BookDepth value 8\nsetoption name BookBestMove value true\n"
+              "setoption name UCI_Chess960 value false\nsetoption name Mode value classic\nisready\n",
+              "readyok\n"},
+        Reply{"unknownOption", "setoption name Contempt value 10\n", "info string no such option: Contempt\n"},
+        Reply{"hashOutOfRange", "setoption name Hash value 65537\n",
+              "info string bad value for the option: Hash value 65537\n"},
+        Reply{"threadsOutOfRange", "setoption name Threads value 0\n",
+              "info string bad value for the option: Threads value 0\n"},
+        Reply{"unknownMode", "setoption name Mode value Fast\n",
+              "info string bad value for the option: Mode value Fast\n"},
         Reply{"badCheckValue", "setoption name MTDf value yes\n",
               "info string bad value for the option: MTDf value yes\n"},
         Reply{"spinOutOfRange", "setoption name Move Overhead value 5001\n",

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "hash/timecontrol.h"
-#include "hash/zobrist.h"
+#include "hash/table.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/frame.h"

@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "search/options.h"
-#include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/movegen.h"
 #include "movegen/ordering.h"
 #include "search/alphabeta.h"

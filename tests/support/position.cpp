@@ -8,6 +8,7 @@
 #include "eval/eval.h"
 #include "hash/timecontrol.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 #include "search/alphabeta.h"

@@ -14,6 +14,7 @@
 #include "search/options.h"
 #include "eval/eval.h"
 #include "hash/zobrist.h"
+#include "hash/table.h"
 #include "movegen/ordering.h"
 #include "movegen/tables.h"
 #include "hash/timecontrol.h"
@@ -21,6 +22,7 @@
 #include "search/driver.h"
 #include "search/frame.h"
 #include "search/makemove.h"
+#include "strong_bench.h"
 
 namespace {
 
@@ -126,6 +128,10 @@ SearchTotals driverSearches(int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--strong") == 0) {
+        constexpr int StrongDepth = 13;
+        return strongBench(argc >= 3 ? std::atoi(argv[2]) : StrongDepth);
+    }
     int depth = DefaultDepth;
     // "positions" leaves out the driver's searches: the bench as it was before
     // they were added, for comparisons with older builds.

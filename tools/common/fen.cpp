@@ -3,7 +3,7 @@
 #include "board/board.h"
 #include "game/fen.h"
 #include "movegen/tables.h"
-#include "game/record.h"
+#include "session/record.h"
 
 namespace osprey {
 

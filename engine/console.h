@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "board/types.h"
-#include "game/outcome.h"
+#include "session/play.h"
 
 namespace osprey {
 

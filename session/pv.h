@@ -12,7 +12,8 @@ namespace osprey {
 int principalVariation(GameMove* moves, int maxMoves);
 
 // The same, as text: moves such as "e2e4" or "e7e8q" separated by blanks,
-// terminated. out holds at least 6 x maxMoves characters.
+// terminated. The Board must hold the game record's current position, laid
+// out. out holds at least 6 x maxMoves characters.
 void principalVariationText(char* out, int maxMoves);
 
 }  // namespace osprey

@@ -1,6 +1,6 @@
 // The console front end: start-up and the command table. Standard output
 // stays buffered and is flushed after each reply.
-#include "engine/commands.h"
+#include "engine/console.h"
 
 #include <cctype>
 #include <climits>
@@ -10,22 +10,18 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "board/board.h"
+#include "board/types.h"
 #include "engine/display.h"
-#include "game/game.h"
-#include "game/turn.h"
-#include "hash/timecontrol.h"
-#include "hash/zobrist.h"
-#include "movegen/tables.h"
-#include "search/alphabeta.h"
-#include "search/driver.h"
-#include "search/options.h"
+#include "session/classic.h"
+#include "session/clock.h"
+#include "session/movetext.h"
+#include "session/options.h"
+#include "session/play.h"
 
 namespace osprey {
 
 namespace {
 
-constexpr std::size_t MoveTextLength = 4;  // "e2e4"
 constexpr std::string_view DepthWord = "depth=";  // followed by the digit
 constexpr std::string_view TimeWord = "time ";    // followed by the number
 constexpr std::string_view ProtoverWord = "protover ";  // followed by the version
@@ -49,11 +45,12 @@ constexpr const char* BannerLines[] = {
 }  // namespace
 
 void printStatistics() {
-    std::printf("# Last Search Depth=%d\n", rootDepth);
-    std::printf("# Last Alpha Returned=%d\n", lastAlpha);
-    std::printf("# Last Time Taken=%d\n", timeTaken());
-    if (searchAbandoned) std::fputs("#last ply abandoned!\n", stdout);
-    if (nullMoveEnabled == 1) std::fputs("# Used Null Move FP\n", stdout);
+    const SearchFigures figures = lastSearchFigures();
+    std::printf("# Last Search Depth=%d\n", figures.depth);
+    std::printf("# Last Alpha Returned=%d\n", figures.alpha);
+    std::printf("# Last Time Taken=%d\n", figures.ms);
+    if (figures.abandoned) std::fputs("#last ply abandoned!\n", stdout);
+    if (figures.nullMove) std::fputs("# Used Null Move FP\n", stdout);
 }
 
 void answerMove(const Outcome& result, char promotionLetter) {
@@ -65,47 +62,14 @@ void answerMove(const Outcome& result, char promotionLetter) {
 namespace {
 
 void reportOptions() {
-    if (iterativeDeepeningEnabled) std::fputs("# Iterative Deepening Enabled\n", stdout);
-    if (nullMoveEnabled) std::fputs("# Null Move FP Enabled\n", stdout);
-    if (mtdfEnabled) std::fputs("# MTD(f) Enabled\n", stdout);
-    std::printf("# Strength=%d\n", searchDepth);
+    if (optionValue(OptionId::IterativeDeepening)) std::fputs("# Iterative Deepening Enabled\n", stdout);
+    if (optionValue(OptionId::NullMove)) std::fputs("# Null Move FP Enabled\n", stdout);
+    if (optionValue(OptionId::Mtdf)) std::fputs("# MTD(f) Enabled\n", stdout);
+    std::printf("# Strength=%d\n", optionValue(OptionId::Strength));
 }
 
 // ---------------------------------------------------------------------------
 // Typed moves
-
-// The first four characters are a square pair such as "e2e4".
-bool startsWithSquarePair(std::string_view text) {
-    return text.size() >= MoveTextLength && isFileLetter(text[0]) && isRankDigit(text[1]) &&
-           isFileLetter(text[2]) && isRankDigit(text[3]);
-}
-
-bool isPromotionLetter(char c) { return c == 'q' || c == 'n' || c == 'b' || c == 'r'; }
-
-struct TypedMove {
-    Square from;
-    Square to;
-};
-
-// The squares as the turn driver takes them: rank-mirrored when the human
-// plays black (the driver adds the file mirror).
-TypedMove typedMove(std::string_view text) {
-    TypedMove move{squareFromText(text.data()), squareFromText(text.data() + 2)};
-    if (humanIsBlack()) {
-        move.from = rotateHalfTurn(move.from);
-        move.to = rotateHalfTurn(move.to);
-    }
-    return move;
-}
-
-// Whether the typed move takes one of the human's pawns to its last row,
-// looked at on the Board after the full orientation mapping.
-bool promotesHumanPawn(TypedMove move) {
-    const Square from = humanIsBlack() ? mirrorFile(move.from) : move.from;
-    const Square to = humanIsBlack() ? mirrorFile(move.to) : move.to;
-    // The human's pawns promote on row 0.
-    return kindAt(from) == Pawn && sideAt(from) == HumanSide && rowOf(to) == 0;
-}
 
 // "time " takes a decimal number: blanks skipped, an optional sign, digits
 // up to the first other character, 0 without digits. Values beyond an int
@@ -135,8 +99,8 @@ enum class Pass {
     EnterUci,     // "uci": UCI from now on
 };
 
-Pass switchOption(int& option, int value, const char* reply) {
-    option = value;
+Pass switchOption(OptionId option, int value, const char* reply) {
+    setOption(option, value);
     std::fputs(reply, stdout);
     std::fflush(stdout);
     return Pass::NextLine;
@@ -153,35 +117,31 @@ Pass xboard(std::string_view) {
 }
 
 Pass idOff(std::string_view) {
-    return switchOption(iterativeDeepeningEnabled, 0, "# Iterative deepening disabled\n");
+    return switchOption(OptionId::IterativeDeepening, 0, "# Iterative deepening disabled\n");
 }
-Pass mtdfOff(std::string_view) { return switchOption(mtdfEnabled, 0, "# Mtd(f) disabled\n"); }
+Pass mtdfOff(std::string_view) { return switchOption(OptionId::Mtdf, 0, "# Mtd(f) disabled\n"); }
 Pass nullOff(std::string_view) {
-    return switchOption(nullMoveEnabled, 0, "# Null move forward pruning disabled\n");
+    return switchOption(OptionId::NullMove, 0, "# Null move forward pruning disabled\n");
 }
 Pass idOn(std::string_view) {
-    return switchOption(iterativeDeepeningEnabled, 1, "# Iterative deepening enabled\n");
+    return switchOption(OptionId::IterativeDeepening, 1, "# Iterative deepening enabled\n");
 }
-Pass mtdfOn(std::string_view) { return switchOption(mtdfEnabled, 1, "# Mtd(f) enabled\n"); }
+Pass mtdfOn(std::string_view) { return switchOption(OptionId::Mtdf, 1, "# Mtd(f) enabled\n"); }
 Pass nullOn(std::string_view) {
-    return switchOption(nullMoveEnabled, 1, "# Null move forward pruning enabled\n");
+    return switchOption(OptionId::NullMove, 1, "# Null move forward pruning enabled\n");
 }
 
 // The human takes black and the engine moves first, as white.
 Pass white(std::string_view) {
-    setHumanIsBlack(1);
-    buildMoveTables();
-    newGame();
     std::fflush(stdout);
-    printOutcome(playTurn(EngineFirstRequest, EngineFirstRequest));
+    printOutcome(startGameEngineFirst());
     return Pass::NextLine;
 }
 
 // The reply goes out with the next flush.
 Pass depth(std::string_view text) {
     const char digit = text.size() > DepthWord.size() ? text[DepthWord.size()] : '\0';
-    if (digit >= '0' + MinSearchDepthOption && digit <= '0' + MaxSearchDepthOption) {
-        searchDepth = digit - '0';
+    if (setOption(OptionId::Strength, digit - '0')) {
         std::printf("# New search depth is %c\n", digit);
     } else {
         std::fputs("# Depth must be between 3 and 8 inclusive.\n", stdout);
@@ -190,17 +150,13 @@ Pass depth(std::string_view text) {
 }
 
 Pass timeCommand(std::string_view text) {
-    setTimeLeft(parseTimeValue(text.substr(TimeWord.size())));
+    setTimeLeftOnClock(parseTimeValue(text.substr(TimeWord.size())));
     return Pass::RunsOn;
 }
 
 // A new game with the human on white and fresh hash keys.
 Pass newCommand(std::string_view) {
-    setHumanIsBlack(0);
-    initZobrist();
-    buildMoveTables();
-    newGame();
-    printOutcome(playTurn(ResetRequest, 0));
+    printOutcome(startNewGame());
     return Pass::NextLine;
 }
 
@@ -214,19 +170,13 @@ Pass protover(std::string_view text) {
 
 Pass uci(std::string_view) { return Pass::EnterUci; }
 
+// A square pair, with the piece a pawn becomes on the last row. Every
+// promotion makes a queen, so "q" is the plain move and any other piece is
+// refused; the letter on any other move leaves the line unrecognised.
 Pass moveCommand(std::string_view text) {
-    const TypedMove typed = typedMove(text);
-    answerMove(playTurn(typed.from, typed.to));
-    return Pass::NextLine;
-}
-
-// A pawn move to the last row may name its piece. Every promotion makes a
-// queen, so "q" is the plain move and any other piece is refused; the letter
-// on any other move leaves the line unrecognised.
-Pass promotionCommand(std::string_view text) {
-    if (!promotesHumanPawn(typedMove(text))) return Pass::NextLine;
-    if (text[MoveTextLength] == 'q') return moveCommand(text);
-    answerMove(makeOutcome(StatusIllegal, NoSquare, NoSquare));
+    GameMove move;
+    readMoveText(text, &move);
+    if (const Outcome* result = playConsoleMove(move)) answerMove(*result);
     return Pass::NextLine;
 }
 
@@ -234,10 +184,9 @@ Pass promotionCommand(std::string_view text) {
 // The command table, in the order in which a line is compared.
 
 enum class Match {
-    Exact,      // the whole line, case-sensitive
-    Prefix,     // the line begins with the word
-    Move,       // a square pair, nothing more: "e2e4"
-    Promotion,  // a square pair and a piece letter: "e7e8q"
+    Exact,   // the whole line, case-sensitive
+    Prefix,  // the line begins with the word
+    Move,    // move text: "e2e4", or "e7e8q" with a piece letter
 };
 
 struct Command {
@@ -262,17 +211,16 @@ constexpr Command Commands[] = {
     {ProtoverWord, Match::Prefix, protover},
     {"uci", Match::Exact, uci},
     {"", Match::Move, moveCommand},
-    {"", Match::Promotion, promotionCommand},
 };
 
 bool matches(const Command& command, std::string_view line) {
     switch (command.match) {
         case Match::Exact: return line == command.word;
         case Match::Prefix: return line.starts_with(command.word);
-        case Match::Move: return line.size() == MoveTextLength && startsWithSquarePair(line);
-        case Match::Promotion:
-            return line.size() == MoveTextLength + 1 && startsWithSquarePair(line) &&
-                   isPromotionLetter(line[MoveTextLength]);
+        case Match::Move: {
+            GameMove move;
+            return readMoveText(line, &move);
+        }
     }
     return false;
 }
@@ -305,12 +253,9 @@ bool handleLine(const char* text, int length) {
 void startConsole() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     for (const char* line : BannerLines) std::fputs(line, stdout);
-    setHumanIsBlack(0);
-    initZobrist();
-    buildMoveTables();
-    newGame();
+    const Outcome& reset = startNewGame();
     reportOptions();
-    printOutcome(playTurn(ResetRequest, 0));
+    printOutcome(reset);
 }
 
 }  // namespace osprey

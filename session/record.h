@@ -37,12 +37,18 @@ void layOutBoard();
 Square boardSquareOf(Square real);
 Square realSquareOf(Square boardSquare);
 
-// Reads "e2e4" or "e7e8q" (the letter q, r, b or n); false when the text is
-// no move. Checks the syntax only.
-bool readMoveText(std::string_view text, GameMove* move);
-// Writes the move as "e2e4", with the promotion letter when a pawn reaches
-// the last rank; out holds at least 6 characters.
-void writeMoveText(const Position& before, GameMove move, char* out);
+// A move on the Board as the search names it (see board/gamemove.h).
+struct BoardMove {
+    Square from;
+    Square to;
+};
+// The search's name of move on the Board as laid out now; false for a
+// pawn's sideways step, which the search's naming would take for an en
+// passant capture.
+bool boardMoveOf(GameMove move, BoardMove* out);
+// The Board's engine move (chosen by a search, in game naming) as a move in
+// real coordinates.
+GameMove engineGameMove();
 
 // Whether move is legal for the side to move in the current position.
 bool isLegalGameMove(GameMove move);
@@ -57,8 +63,6 @@ bool takeBackMoves(int count);
 // recorded. The engine must be the side to move.
 const Outcome& recordEngineTurn(void (*chooseMove)());
 
-// Whether colour c's king is attacked in p (the Board is left as it was).
-bool colourInCheck(const Position& p, Colour c);
 // The side to move has no legal move.
 bool sideToMoveHasNoMove();
 

@@ -1,0 +1,155 @@
+#include "session/classic.h"
+
+#include "board/board.h"
+#include "hash/bookprobe.h"
+#include "hash/budget.h"
+#include "hash/timecontrol.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "search/guisearch.h"
+#include "search/limits.h"
+#include "search/makemove.h"
+#include "search/options.h"
+#include "session/pv.h"
+#include "session/record.h"
+
+namespace osprey {
+
+namespace {
+
+constexpr int CentipawnsPerUnit = 10;  // the evaluation counts tenths of a pawn
+
+const Limits* limitsInForce = nullptr;
+ThinkListener* listenerInForce = nullptr;
+MoveBudget budget{0, 0};
+MoveBudget ponderBudget{0, 0};
+std::uint64_t ponderNodes = 0;
+
+// What the limits allow this move: a time per move aimed at, else the
+// clock's share capped by a move time.
+MoveBudget budgetFor(const Limits& limits, Colour engine) {
+    if (limits.moveTimeIsAim && limits.moveTimeMs != NoTime)
+        return budgetForTimePerMove(limits.moveTimeMs, limits.overheadMs);
+    MoveBudget b{0, 0};
+    if (limits.clockMs[engine] != NoTime)
+        b = budgetForClock(limits.clockMs[engine], limits.incrementMs[engine], limits.movesToGo, limits.overheadMs);
+    if (limits.moveTimeMs != NoTime) b = budgetForMoveTime(b, limits.moveTimeMs, limits.overheadMs);
+    return b;
+}
+
+bool readInput() { return listenerInForce->pollInput(); }
+
+void reportIteration(const IterationReport& report) {
+    IterationInfo info;
+    info.depth = report.depth;
+    info.score = report.score;
+    info.centipawns = report.score * CentipawnsPerUnit;
+    info.mate = isMateScore(report.score);
+    info.mateMoves = info.mate ? mateInMoves(report.score, report.depth) : 0;
+    info.nodes = report.nodes;
+    info.ms = report.ms;
+    // Counted before the principal variation, whose legality tests make moves.
+    info.msSinceThink = msSinceThink();
+    info.nodesSinceThink = nodesSinceThink();
+    principalVariationText(info.pv, report.depth);
+    listenerInForce->iteration(info);
+}
+
+// The search's root moves: those of the limits that the engine can play, in
+// the search's naming. A promotion can only be the queen's.
+void restrictRoot(const Limits& limits, ThinkListener& listener) {
+    for (int i = 0; i < limits.rootMoveCount; ++i) {
+        const GameMove move = limits.rootMoves[i];
+        BoardMove onBoard;
+        if ((move.promotion != Empty && move.promotion != Queen) || !isLegalGameMove(move) ||
+            !boardMoveOf(move, &onBoard))
+            continue;
+        searchLimits.rootFrom[searchLimits.rootMoveCount] = onBoard.from;
+        searchLimits.rootTo[searchLimits.rootMoveCount] = onBoard.to;
+        ++searchLimits.rootMoveCount;
+    }
+    if (limits.rootMoveCount > 0 && searchLimits.rootMoveCount == 0) listener.rootMovesIgnored();
+}
+
+// A depth alone, with no other limit, is searched at once when iterative
+// deepening is off (where the limits ask for that).
+bool deepens(const Limits& limits, Colour engine) {
+    const bool depthAlone = limits.depth != 0 && limits.clockMs[engine] == NoTime && limits.moveTimeMs == NoTime &&
+                            limits.nodes == 0 && !limits.infinite && !limits.ponder;
+    return iterativeDeepeningEnabled != 0 || !(limits.fixedDepthAlone && depthAlone);
+}
+
+}  // namespace
+
+void beginClassicSearch(const Limits& limits, ThinkListener& listener, Colour engine) {
+    limitsInForce = &limits;
+    listenerInForce = &listener;
+    budget = budgetFor(limits, engine);
+    clearSearchLimits();
+    searchLimits.active = 1;
+    searchLimits.start = clockMs();
+    searchLimits.startNodes = nodeCount;
+    searchLimits.readInput = readInput;
+    iterationHook = listener.wantsIterations() ? reportIteration : nullptr;
+    restrictRoot(limits, listener);
+    if (limits.ponder) {
+        ponderBudget = budget;
+        ponderNodes = limits.nodes;
+    } else {
+        searchLimits.hardMs = budget.hardMs;
+        searchLimits.nodeBudget = limits.nodes;
+    }
+}
+
+bool chooseClassicMove() {
+    const Limits& limits = *limitsInForce;
+    bool fromBook = false;
+    if (limits.levelClock) {
+        chooseEngineMove();
+        fromBook = bookMoveFrom != NoBookMove;
+    } else {
+        const Colour engine = gameRecord.engineColour;
+        const int depth = limits.depth != 0 ? limits.depth : MaxSearchDepth;
+        const int softMs = limits.ponder ? 0 : budget.softMs;
+        const bool book = limits.book && searchLimits.rootMoveCount == 0;
+        fromBook = searchForGui(SearchRequest{depth, softMs, book, deepens(limits, engine)});
+    }
+    if (listenerInForce->dropMove()) {
+        setEngineMove(NoSquare, NoSquare);
+        return fromBook;
+    }
+    if (engineMoveFrom() == NoSquare) {
+        chooseFirstLegalMove();
+        translateEnPassant();
+    }
+    return fromBook;
+}
+
+void endClassicSearch() {
+    clearSearchLimits();
+    iterationHook = nullptr;
+    limitsInForce = nullptr;
+    listenerInForce = nullptr;
+}
+
+void classicPonderhit() {
+    searchLimits.start = clockMs();
+    searchLimits.softMs = ponderBudget.softMs;
+    searchLimits.hardMs = ponderBudget.hardMs;
+    searchLimits.nodeBudget = ponderNodes;
+    searchLimits.startNodes = nodeCount;
+}
+
+bool classicBookMove(GameMove* move) {
+    setEngineColour(gameRecord.current.toMove);
+    setEngineMove(NoSquare, NoSquare);
+    if (bookEnabled != 1 || !setBookMove()) return false;
+    *move = engineGameMove();
+    return true;
+}
+
+SearchFigures lastSearchFigures() {
+    return SearchFigures{rootDepth, lastAlpha, timeTaken(), searchAbandoned != 0, nullMoveEnabled == 1};
+}
+
+}  // namespace osprey

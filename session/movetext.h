@@ -1,0 +1,28 @@
+// Move text, the one reader and writer: "e2e4", and "e7e8q" with the piece
+// a pawn becomes (q, r, b or n) on the last rank. Squares are real ones.
+#pragma once
+
+#include <string_view>
+
+#include "game/position.h"
+
+namespace osprey {
+
+constexpr int MoveTextSize = 6;  // "e7e8q" and its terminator
+
+// The square that text names ("e4"); false when it names none.
+bool readSquareText(std::string_view text, Square* square);
+
+// Whether text begins with two squares, as "e2e4" does.
+bool startsWithSquarePair(std::string_view text);
+
+// Reads "e2e4" or "e7e8q"; false when the text is no move. Checks the
+// syntax only.
+bool readMoveText(std::string_view text, GameMove* move);
+
+// Writes the move as "e2e4", with the promotion letter when a pawn reaches
+// the last rank (q when the move names no piece); out holds MoveTextSize
+// characters.
+void writeMoveText(const Position& before, GameMove move, char* out);
+
+}  // namespace osprey

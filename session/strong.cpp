@@ -1,0 +1,337 @@
+#include "session/strong.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bookfile/polyglot.h"
+#include "chess/movegen.h"
+#include "chess/notation.h"
+#include "chess/perft.h"
+#include "game/fen.h"
+#include "session/classic.h"
+#include "session/movetext.h"
+#include "session/record.h"
+#include "strong/engine.h"
+
+namespace osprey {
+
+namespace {
+
+// A think that names no limit at all (xboard's plain game with no clock
+// given) takes this long in Strong mode, which has no strength levels.
+constexpr std::int64_t UnlimitedThinkMs = 5000;
+constexpr int MostMateMoves = StrongMostDepth / 2;
+
+std::unique_ptr<strong::Engine> engine;
+PolyglotBook bookFile;
+std::string bookPath;  // the file bookFile was read from
+std::string bookNote;
+
+// The position in hand when a protocol gave it as text (UCI in Strong mode);
+// otherwise think reads the game record.
+bool positionGiven = false;
+chess::Position givenPosition;
+std::vector<chess::Key> givenHistory;
+// The game record holds the same game, so the built-in book may be asked.
+bool recordInStep = true;
+
+strong::Engine& strongEngine() {
+    if (!engine) {
+        engine = std::make_unique<strong::Engine>();
+        engine->setHash(static_cast<std::size_t>(optionValue(OptionId::Hash)));
+        engine->setThreads(optionValue(OptionId::Threads));
+        engine->setMultiPV(optionValue(OptionId::MultiPV));
+    }
+    return *engine;
+}
+
+// Reads the book file the option names, unless it is read already.
+const char* openBookFile() {
+    const std::string path(stringOptionValue(OptionId::BookFile));
+    if (path == bookPath) return nullptr;
+    bookPath = path;
+    bookFile.close();
+    if (path.empty()) return nullptr;
+    std::string error;
+    if (bookFile.open(path, error)) return nullptr;
+    bookNote = "book file not used: ";
+    bookNote += error;
+    return bookNote.c_str();
+}
+
+// The game record's game as a full-rules position, with the keys of the
+// positions before it for repetitions.
+bool positionFromRecord(chess::Position* pos, std::vector<chess::Key>* history) {
+    char fen[FenBufferSize];
+    writeFen(gameRecord.start, fen);
+    if (!pos->setFen(fen)) return false;
+    history->clear();
+    Position walk = gameRecord.start;
+    for (int i = 0; i < gameRecord.moveCount; ++i) {
+        char text[MoveTextSize];
+        writeMoveText(walk, gameRecord.moves[i], text);
+        const chess::Move move = chess::parseMove(*pos, text);
+        if (move.isNone()) return false;
+        history->push_back(pos->key());
+        pos->makeMove(move);
+        applyMove(walk, gameRecord.moves[i]);
+    }
+    return true;
+}
+
+bool positionInHand(chess::Position* pos, std::vector<chess::Key>* history) {
+    if (positionGiven) {
+        *pos = givenPosition;
+        *history = givenHistory;
+        return true;
+    }
+    return positionFromRecord(pos, history);
+}
+
+std::uint32_t randomSeed() {
+    static std::uint32_t calls = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(now) ^ (++calls * 2654435761u);
+}
+
+// A book move: from the book file when one is set, else from the built-in
+// book when the record holds the game.
+chess::Move bookMove(const chess::Position& pos) {
+    if (bookFile.isOpen()) {
+        if (pos.fullmoveNumber() > optionValue(OptionId::BookDepth)) return chess::Move();
+        const auto book = bookPositionFromFen(pos.fen());
+        if (!book) return chess::Move();
+        const auto text = bookFile.pick(*book, optionValue(OptionId::BookBestMove) != 0, randomSeed());
+        return text ? chess::parseMove(pos, *text) : chess::Move();
+    }
+    GameMove move;
+    if (positionGiven && !recordInStep) return chess::Move();
+    if (!classicBookMove(&move)) return chess::Move();
+    char text[MoveTextSize];
+    writeMoveText(gameRecord.current, move, text);
+    return chess::parseMove(pos, text);
+}
+
+strong::Limits strongLimits(const Limits& limits, const chess::Position& pos) {
+    strong::Limits out;
+    out.depth = limits.depth;
+    out.nodes = static_cast<std::int64_t>(std::min<std::uint64_t>(limits.nodes, INT64_MAX));
+    if (limits.moveTimeMs != NoTime) out.movetime = std::max(1, limits.moveTimeMs);
+    if (limits.clockMs[White] != NoTime) out.wtime = limits.clockMs[White];
+    if (limits.clockMs[Black] != NoTime) out.btime = limits.clockMs[Black];
+    out.winc = limits.incrementMs[White];
+    out.binc = limits.incrementMs[Black];
+    out.movestogo = limits.movesToGo;
+    out.mate = std::min(limits.mate, MostMateMoves);
+    out.infinite = limits.infinite;
+    out.ponder = limits.ponder;
+    const bool noLimit = out.depth == 0 && out.nodes == 0 && out.movetime == 0 && out.wtime < 0 && out.btime < 0 &&
+                         out.mate == 0 && !out.infinite && !out.ponder;
+    if (noLimit) out.movetime = UnlimitedThinkMs;
+    chess::MoveList legal;
+    chess::generateLegal(pos, legal);
+    for (int i = 0; i < limits.rootMoveCount; ++i) {
+        char text[MoveTextSize];
+        writeMoveText(gameRecord.current, limits.rootMoves[i], text);
+        const chess::Move move = chess::parseMove(pos, text);
+        if (!move.isNone()) out.searchmoves.push_back(move);
+    }
+    return out;
+}
+
+// Move text of the principal variation, whole moves only, as much as fits.
+void writeVariation(const chess::Position& root, const std::vector<chess::Move>& pv, char* out, std::size_t room) {
+    std::size_t used = 0;
+    out[0] = '\0';
+    chess::Position pos = root;
+    for (const chess::Move move : pv) {
+        chess::MoveList legal;
+        chess::generateLegal(pos, legal);
+        if (!legal.contains(move)) break;
+        const std::string text = chess::moveToText(pos, move);
+        const std::size_t need = text.size() + (used > 0 ? 1 : 0);
+        if (used + need + 1 > room) break;
+        if (used > 0) out[used++] = ' ';
+        std::memcpy(out + used, text.data(), text.size());
+        used += text.size();
+        out[used] = '\0';
+        pos.makeMove(move);
+    }
+}
+
+class Relay final : public strong::Listener {
+public:
+    Relay(ThinkListener& listener, const chess::Position& root) : listener_(listener), root_(root) {}
+
+    void onInfo(const strong::Info& report) override {
+        if (!listener_.wantsIterations()) return;
+        IterationInfo info{};
+        info.depth = report.depth;
+        info.centipawns = report.mate ? 0 : report.score;
+        info.score = info.centipawns / 10;
+        info.mate = report.mate;
+        info.mateMoves = report.mate ? report.score : 0;
+        info.nodes = info.nodesSinceThink = report.nodes;
+        info.ms = info.msSinceThink = static_cast<int>(std::min<std::int64_t>(report.timeMs, INT32_MAX));
+        info.full = true;
+        info.seldepth = report.seldepth;
+        info.multipv = report.multipv;
+        info.hashfull = report.hashfull;
+        info.lowerbound = report.lowerbound;
+        info.upperbound = report.upperbound;
+        writeVariation(root_, report.pv, info.pv, sizeof info.pv);
+        listener_.iteration(info);
+    }
+
+    void onCurrMove(int depth, chess::Move move, int number) override {
+        listener_.currentMove(depth, chess::moveToText(root_, move).c_str(), number);
+    }
+
+    void poll() override {
+        if (listener_.pollInput()) strongEngine().stop();
+    }
+
+private:
+    ThinkListener& listener_;
+    const chess::Position& root_;
+};
+
+void writeText(const std::string& text, char* out) {
+    const std::size_t n = std::min<std::size_t>(text.size(), MoveTextSize - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+}  // namespace
+
+const char* strongOptionChanged(OptionId id) {
+    if (id == OptionId::Mode) {
+        forgetStrongPosition();
+        if (!strongMode()) return nullptr;
+        strongEngine();
+        return openBookFile();
+    }
+    if (!strongMode()) return nullptr;
+    strong::Engine& e = strongEngine();
+    switch (id) {
+        case OptionId::Hash:
+            if (!e.setHash(static_cast<std::size_t>(optionValue(OptionId::Hash))))
+                return "hash table not resized: the memory could not be had; the old table is kept";
+            return nullptr;
+        case OptionId::Threads: e.setThreads(optionValue(OptionId::Threads)); return nullptr;
+        case OptionId::MultiPV: e.setMultiPV(optionValue(OptionId::MultiPV)); return nullptr;
+        case OptionId::ClearHash: e.clearHash(); return nullptr;
+        case OptionId::BookFile: bookPath = "\n"; return openBookFile();
+        default: return nullptr;
+    }
+}
+
+const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove) {
+    chess::Position pos;
+    pos.setChess960(optionValue(OptionId::Chess960) != 0);
+    if (!fen.empty() && !pos.setFen(std::string(fen))) return "bad FEN";
+    std::vector<chess::Key> history;
+    while (!moves.empty()) {
+        const std::size_t start = moves.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        moves.remove_prefix(start);
+        const std::string_view word = moves.substr(0, moves.find(' '));
+        moves.remove_prefix(word.size());
+        const chess::Move move = chess::parseMove(pos, std::string(word));
+        if (move.isNone()) {
+            *badMove = word;
+            return "illegal move";
+        }
+        history.push_back(pos.key());
+        pos.makeMove(move);
+    }
+    givenPosition = pos;
+    givenHistory = std::move(history);
+    positionGiven = true;
+    recordInStep = false;
+    return nullptr;
+}
+
+void forgetStrongPosition() {
+    positionGiven = false;
+    recordInStep = true;
+}
+
+void noteRecordInStep() { recordInStep = true; }
+
+ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
+    ThinkResult result{};
+    strongEngine();
+    openBookFile();
+    chess::Position pos;
+    std::vector<chess::Key> history;
+    if (!positionInHand(&pos, &history)) return result;
+    pos.setChess960(optionValue(OptionId::Chess960) != 0);
+    chess::MoveList legal;
+    chess::generateLegal(pos, legal);
+    if (legal.size == 0) {
+        result.noLegalMove = true;
+        result.mated = pos.inCheck();
+        return result;
+    }
+    if (!positionGiven) setEngineColour(gameRecord.current.toMove);
+
+    if (limits.book && limits.rootMoveCount == 0) {
+        const chess::Move move = bookMove(pos);
+        if (!move.isNone()) {
+            result.hasMove = true;
+            result.fromBook = true;
+            writeText(chess::moveToText(pos, move), result.move);
+            return result;
+        }
+    }
+
+    strong::Engine& e = strongEngine();
+    e.setMoveOverhead(limits.overheadMs);
+    e.setPosition(pos, history);
+    const strong::Limits searchLimits = strongLimits(limits, pos);
+    if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();
+    Relay relay(listener, pos);
+    const strong::Result found = e.search(searchLimits, relay);
+    result.depth = found.depth;
+    result.score = found.mate ? 0 : found.score / 10;
+    result.nodes = found.nodes;
+    result.ms = static_cast<int>(std::min<std::int64_t>(found.timeMs, INT32_MAX));
+    if (listener.dropMove() || found.best.isNone()) return result;
+    result.hasMove = true;
+    writeText(chess::moveToText(pos, found.best), result.move);
+    if (!found.ponder.isNone()) {
+        chess::Position after = pos;
+        after.makeMove(found.best);
+        chess::MoveList replies;
+        chess::generateLegal(after, replies);
+        if (replies.contains(found.ponder)) {
+            result.hasPonder = true;
+            writeText(chess::moveToText(after, found.ponder), result.ponder);
+        }
+    }
+    return result;
+}
+
+void strongPonderhit() {
+    if (engine) engine->ponderhit();
+}
+
+std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_t count)) {
+    chess::Position pos;
+    std::vector<chess::Key> history;
+    if (!positionInHand(&pos, &history)) return 0;
+    pos.setChess960(optionValue(OptionId::Chess960) != 0);
+    std::uint64_t total = 0;
+    for (const auto& [move, count] : chess::perftDivide(pos, depth)) {
+        line(move.c_str(), count);
+        total += count;
+    }
+    return total;
+}
+
+}  // namespace osprey

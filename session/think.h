@@ -1,0 +1,113 @@
+// One way to think for every front end: think(limits, listener) searches the
+// game record's side to move and answers with its move. The limits are one
+// plain record that xboard and UCI fill alike; the listener hears each
+// finished iteration and reads the input while the engine thinks. The
+// classic engine does the work (session/classic.h); think is the place
+// where another engine would be chosen instead.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "game/outcome.h"
+#include "game/position.h"
+#include "session/movetext.h"
+
+namespace osprey {
+
+constexpr int NoTime = -1;
+constexpr int MostRootMoves = MaxMoves;
+
+struct Limits {
+    int depth = 0;                      // plies; 0: as deep as the search goes
+    std::uint64_t nodes = 0;            // 0: no node budget
+    int moveTimeMs = NoTime;            // this move's time
+    bool moveTimeIsAim = false;         // ... aimed at as well as kept to ("st")
+    int clockMs[2] = {NoTime, NoTime};  // time left, by colour
+    int incrementMs[2] = {0, 0};
+    int movesToGo = 0;                  // before the clock is filled again; 0: unknown
+    int overheadMs = 0;                 // kept back from the clock and the move time
+    int mate = 0;                       // moves to a mate looked for; 0: none
+    bool infinite = false;              // no answer before a stop
+    bool ponder = false;                // the time limits start at ponderhit()
+    bool levelClock = false;            // the plain game's level clock instead (see search/deepening.h)
+    bool book = true;                   // the book may answer
+    bool fixedDepthAlone = false;       // with iterative deepening off, a depth alone is searched at once
+    int rootMoveCount = 0;              // 0: every move
+    GameMove rootMoves[MostRootMoves];
+};
+
+// What one finished iteration found.
+struct IterationInfo {
+    int depth;
+    int score;            // from the engine's side, in tenths of a pawn
+    int centipawns;       // the same in hundredths
+    bool mate;            // score announces a forced mate...
+    int mateMoves;        // ...in this many moves (negative: the engine is mated)
+    std::uint64_t nodes;  // since the search began
+    int ms;
+    std::uint64_t nodesSinceThink;  // since think began
+    int msSinceThink;
+    char pv[MoveTextSize * MaxSearchDepth + 1];  // the principal variation, as move text
+    // The strong engine's figures besides.
+    bool full;
+    int seldepth;
+    int multipv;   // the line's rank, best first
+    int hashfull;  // per mille
+    bool lowerbound;
+    bool upperbound;
+};
+
+class ThinkListener {
+public:
+    // Whether iteration() is wanted (the principal variation costs a little).
+    virtual bool wantsIterations() { return true; }
+    virtual void iteration(const IterationInfo&) {}
+    // The root move now searched (numbered from 1), once a search is long.
+    virtual void currentMove(int /*depth*/, const char* /*move*/, int /*number*/) {}
+    // Reads what input has arrived; true when the search must stop.
+    virtual bool pollInput() = 0;
+    // None of the limits' root moves can be played: every move is searched.
+    virtual void rootMovesIgnored() {}
+    // After a stop: whether the move found must be dropped (the game in
+    // hand has changed).
+    virtual bool dropMove() { return false; }
+
+protected:
+    ~ThinkListener() = default;
+};
+
+struct ThinkResult {
+    bool hasMove;
+    char move[MoveTextSize];
+    bool hasPonder;
+    char ponder[MoveTextSize];
+    int depth;
+    int score;
+    std::uint64_t nodes;  // since think began
+    int ms;
+    bool fromBook;
+    bool noLegalMove;     // the side to move had no move: mated or stalemated
+    bool mated;
+};
+
+// Searches the record's side to move as the engine; the engine plays that
+// colour from now on.
+ThinkResult think(const Limits& limits, ThinkListener& listener);
+// The engine's turn in the game (it must be the side to move), as the
+// console plays it: the end announced when the engine has no move, else a
+// search as think's, its move played and recorded; the outcome as the
+// console shows it.
+const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener);
+// The engine's turn in Strong mode: think's search, its move (in *result)
+// played and recorded; the outcome shows the position after it, with no
+// move of its own.
+const Outcome& playStrongTurn(const Limits& limits, ThinkListener& listener, ThinkResult* result);
+
+// The time limits of a ponder search start now.
+void ponderhit();
+// The milliseconds and the nodes since think began.
+int msSinceThink();
+std::uint64_t nodesSinceThink();
+
+}  // namespace osprey

@@ -1,0 +1,98 @@
+// The strong engine's whole interface: set a position and options, then
+// search() under limits, reporting through a Listener. It knows no protocol;
+// the callers turn commands into Limits and Info into text.
+//
+// search() runs on the caller's thread (the main search thread); helper
+// threads, made when setThreads() is called, join it. stop() and ponderhit()
+// may be called from any thread while search() runs, or from Listener::poll().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chess/position.h"
+
+namespace strong {
+
+struct Limits {
+    int depth = 0;               // 0: no depth limit
+    std::int64_t nodes = 0;      // 0: no node limit
+    std::int64_t movetime = 0;   // ms; 0: none
+    std::int64_t wtime = -1, btime = -1, winc = 0, binc = 0;  // ms; -1: no clock
+    int movestogo = 0;
+    int mate = 0;                // find a mate in this many moves
+    bool infinite = false;
+    bool ponder = false;
+    std::vector<chess::Move> searchmoves;  // empty: all moves
+};
+
+// One line of one iteration. The score is from the side to move's view, in
+// centipawns, or when `mate` is set, in moves to mate (negative: mated).
+struct Info {
+    int depth = 0, seldepth = 0, multipv = 1;
+    int score = 0;
+    bool mate = false;
+    bool lowerbound = false, upperbound = false;
+    std::uint64_t nodes = 0, nps = 0;
+    std::int64_t timeMs = 0;
+    int hashfull = 0;
+    std::vector<chess::Move> pv;
+};
+
+struct Result {
+    chess::Move best, ponder;  // best is NoMove only when there is no legal move
+    int depth = 0;
+    int score = 0;
+    bool mate = false;
+    std::uint64_t nodes = 0;
+    std::int64_t timeMs = 0;
+};
+
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void onInfo(const Info&) = 0;
+    // The root move being searched (number from 1), after the first second.
+    virtual void onCurrMove(int /*depth*/, chess::Move, int /*number*/) {}
+    // Called by the main thread every few thousand nodes.
+    virtual void poll() {}
+};
+
+class EngineState;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Table size in megabytes; false (old table kept) if it cannot be had.
+    bool setHash(std::size_t mb);
+    void setThreads(int count);  // 1..256
+    void setMultiPV(int lines);  // 1..256
+    void setMoveOverhead(int ms);
+    void clearHash();
+    // Forgets the table and every history, for a new game.
+    void newGame();
+    // The position to search, and the keys of the game's earlier positions
+    // (oldest first) for repetitions.
+    void setPosition(const chess::Position& pos, const std::vector<chess::Key>& history);
+    Result search(const Limits& limits, Listener& listener);
+    void stop();
+    void ponderhit();
+
+    int threads() const;
+    std::size_t hashMb() const;
+
+private:
+    std::unique_ptr<EngineState> state_;
+};
+
+// Node count of a fixed set of fixed-depth searches (one thread, 16 MB): a
+// signature that changes only when the search does. Prints each position's
+// line through `line` when given.
+std::uint64_t bench(int depth, void (*line)(const char*) = nullptr);
+
+}  // namespace strong

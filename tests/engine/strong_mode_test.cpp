@@ -1,0 +1,280 @@
+// End-to-end tests of Strong mode through the real engine binary, under UCI
+// and xboard: the options that act on the strong engine, full-rules perft,
+// mates under "go mate", MultiPV, a book file, and moves that are always
+// legal in the game the test tracks with a position of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "chess/notation.h"
+#include "chess/position.h"
+#include "support/named_case.h"
+#include "support/run_engine.h"
+
+namespace osprey {
+namespace {
+
+using testsupport::Hold;
+using testsupport::RunOptions;
+using testsupport::runEngineWith;
+
+constexpr const char* Strong = "setoption name Mode value Strong\n";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Runs "uci" and the script, waiting for each "bestmove" before "quit".
+std::vector<std::string> uci(const std::string& script, RunOptions options = {}) {
+    const std::string input = "uci\n" + script;
+    options.holds.push_back(Hold{"bestmove", input.size()});
+    const auto run = runEngineWith(input + "quit\n", options);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    return lines(run.output);
+}
+
+std::vector<std::string> withStart(const std::vector<std::string>& all, const std::string& start) {
+    std::vector<std::string> out;
+    for (const std::string& line : all)
+        if (line.rfind(start, 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::string wordAfter(const std::string& line, const std::string& word) {
+    const std::size_t at = line.find(" " + word + " ");
+    if (at == std::string::npos) return "";
+    const std::string rest = line.substr(at + word.size() + 2);
+    return rest.substr(0, rest.find(' '));
+}
+
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+bool legalIn(const std::string& fen, const std::string& move) {
+    chess::Position pos;
+    if (!pos.setFen(fen)) return false;
+    return !chess::parseMove(pos, move).isNone();
+}
+
+// ---------------------------------------------------------------------------
+// go perft, counted with the full rules in either mode
+
+struct PerftCase {
+    const char* name;
+    const char* setup;
+    int depth;
+    unsigned long long nodes;
+};
+
+class StrongPerft : public ::testing::TestWithParam<PerftCase> {};
+
+TEST_P(StrongPerft, MatchesThePublishedCount) {
+    const auto run = runEngineWith("uci\n" + std::string(GetParam().setup) + "go perft " +
+                                   std::to_string(GetParam().depth) + "\nquit\n");
+    const auto total = withStart(lines(run.output), "Nodes searched: ");
+    ASSERT_EQ(total.size(), 1u) << run.output;
+    EXPECT_EQ(total[0], "Nodes searched: " + std::to_string(GetParam().nodes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StrongPerft,
+    ::testing::Values(
+        PerftCase{"classicModeStart", "position startpos\n", 4, 197281},
+        PerftCase{"kiwipete", "setoption name Mode value Strong\nposition fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n", 3, 97862},
+        PerftCase{"promotionsAndChecks", "setoption name Mode value Strong\nposition fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1\n", 3, 9467},
+        PerftCase{"chess960Shredder", "setoption name Mode value Strong\nsetoption name UCI_Chess960 value true\nposition fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9\n", 3, 12189},
+        PerftCase{"chess960Second", "setoption name Mode value Strong\nsetoption name UCI_Chess960 value true\nposition fen 2nnrbkr/p1qppppp/8/1ppb4/6PP/3PP3/PPP2P2/BQNNRBKR w HEhe - 1 9\n", 3, 18002}),
+    caseName<PerftCase>);
+
+// ---------------------------------------------------------------------------
+// go mate
+
+struct MateCase {
+    const char* name;
+    const char* fen;
+    int moves;
+};
+
+class StrongMate : public ::testing::TestWithParam<MateCase> {};
+
+TEST_P(StrongMate, IsFoundAndScoredInMoves) {
+    const MateCase& c = GetParam();
+    const auto out = uci(std::string(Strong) + "position fen " + c.fen + "\ngo mate " + std::to_string(c.moves) + "\n");
+    const auto infos = withStart(out, "info depth ");
+    ASSERT_FALSE(infos.empty());
+    EXPECT_NE(infos.back().find("score mate " + std::to_string(c.moves) + " "), std::string::npos) << infos.back();
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(legalIn(c.fen, best[0].substr(9, best[0].find(' ', 9) - 9))) << best[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, StrongMate,
+                         ::testing::Values(MateCase{"inOne", "6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 1},
+                                           MateCase{"inTwo", "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 2},
+                                           MateCase{"inThreeForBlack",
+                                                    "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3}),
+                         caseName<MateCase>);
+
+// ---------------------------------------------------------------------------
+// Options acting on the strong engine
+
+TEST(StrongOptions, MultiPVLinesAreDistinctAndBestFirst) {
+    const auto out = uci(std::string(Strong) + "setoption name MultiPV value 3\nposition startpos moves e2e4\n"
+                                               "setoption name OwnBook value false\ngo depth 6\n");
+    const auto infos = withStart(out, "info depth 6 ");
+    ASSERT_EQ(infos.size(), 3u);
+    std::vector<std::string> firsts;
+    int previous = 1 << 30;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(wordAfter(infos[i], "multipv"), std::to_string(i + 1));
+        const int score = std::stoi(wordAfter(infos[i], "cp"));
+        EXPECT_LE(score, previous);
+        previous = score;
+        firsts.push_back(wordAfter(infos[i], "pv"));
+    }
+    EXPECT_NE(firsts[0], firsts[1]);
+    EXPECT_NE(firsts[1], firsts[2]);
+    EXPECT_NE(firsts[0], firsts[2]);
+    EXPECT_EQ(withStart(out, "bestmove ")[0].substr(9, 4), firsts[0]);
+}
+
+TEST(StrongOptions, ATableThatCannotBeHadKeepsTheOldOne) {
+    RunOptions options;
+    options.environment.push_back("ASAN_OPTIONS=allocator_may_return_null=1");
+    const auto out = uci(std::string(Strong) +
+                             "setoption name Hash value 1\nsetoption name Hash value 65536\n"
+                             "position startpos moves d2d4\nsetoption name OwnBook value false\ngo depth 5\n",
+                         options);
+    EXPECT_EQ(withStart(out, "info string hash table not resized").size(), 1u);
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(legalIn("rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1", best[0].substr(9, 4)));
+    EXPECT_FALSE(withStart(out, "info depth 5 ").empty());
+}
+
+TEST(StrongOptions, AnUnreadableBookFileIsNamedAndTheEngineGoesOn) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "osprey-truncated-book.bin";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fputs("0123456789", f);  // not a whole entry
+        std::fclose(f);
+    }
+    const auto out = uci(std::string(Strong) + "setoption name BookFile value " + path.string() +
+                         "\nposition startpos\ngo depth 3\n");
+    std::filesystem::remove(path);
+    EXPECT_EQ(withStart(out, "info string book file not used").size(), 1u);
+    EXPECT_EQ(withStart(out, "bestmove ").size(), 1u);
+}
+
+TEST(StrongOptions, ABookFileAnswersAtOnce) {
+    const char* book = "/usr/share/games/gnuchess/book.bin";
+    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no book file at " << book;
+    const auto out = uci(std::string(Strong) + "setoption name BookFile value " + book +
+                         "\nsetoption name BookBestMove value true\nposition startpos\ngo wtime 60000 btime 60000\n");
+    EXPECT_TRUE(withStart(out, "info depth ").empty());
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(best[0] == "bestmove e2e4" || best[0] == "bestmove d2d4") << best[0];
+}
+
+// ---------------------------------------------------------------------------
+// Moves: always legal, under-promotions and castling included
+
+struct MoveCase {
+    const char* name;
+    const char* fen;
+    const char* go;
+    const char* expected;  // "" when any legal move will do
+};
+
+class StrongMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(StrongMoves, AreLegal) {
+    const MoveCase& c = GetParam();
+    const auto out = uci(std::string(Strong) + "setoption name OwnBook value false\nposition fen " + c.fen + "\n" +
+                         c.go + "\n");
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    const std::string move = best[0].substr(9, best[0].find(' ', 9) - 9);
+    EXPECT_TRUE(legalIn(c.fen, move)) << move;
+    if (*c.expected) {
+        EXPECT_EQ(move, c.expected);
+    }
+    EXPECT_EQ(withStart(out, "info string").size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StrongMoves,
+    ::testing::Values(
+        MoveCase{"promotionsAhead", "8/4P1P1/8/8/5K2/8/8/2k5 w - - 0 1", "go depth 6", ""},
+        MoveCase{"capturePromotion", "3r2k1/4P1pp/8/8/8/8/8/K7 w - - 0 1", "go depth 8", "e7d8q"},
+        MoveCase{"onTheClock", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+                 "go wtime 3000 btime 3000 winc 100 binc 100", ""},
+        MoveCase{"clockRunOut", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+                 "go wtime -1 btime 1000", ""},
+        MoveCase{"nodes", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go nodes 20000",
+                 ""},
+        MoveCase{"searchmoves", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                 "go depth 4 searchmoves e1g1", "e1g1"}),
+    caseName<MoveCase>);
+
+// ---------------------------------------------------------------------------
+// xboard
+
+std::vector<std::string> xboard(const std::string& script, const std::string& awaitBeforeQuit) {
+    const std::string input = "xboard\nprotover 2\n" + script;
+    RunOptions options;
+    options.holds.push_back(Hold{awaitBeforeQuit, input.size()});
+    const auto run = runEngineWith(input + "quit\n", options);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    return lines(run.output);
+}
+
+TEST(StrongXboard, OffersTheModeAndTheTablesThroughItsFeatures) {
+    const auto out = xboard("", "done=1\n");
+    const auto features = withStart(out, "feature myname");
+    ASSERT_EQ(features.size(), 1u);
+    for (const char* part : {" memory=1", " smp=1", " option=\"Mode -combo *Classic /// Strong\"",
+                             " option=\"MultiPV -spin 1 1 256\"", " option=\"BookFile -file \"",
+                             " option=\"Clear Hash -button\"", " done=1"})
+        EXPECT_NE(features[0].find(part), std::string::npos) << part;
+}
+
+TEST(StrongXboard, PlaysAGameOnTheClockWithLegalMoves) {
+    const auto out = xboard("option Mode=Strong\nmemory 8\ncores 1\nnew\nlevel 40 0:30 0\npost\ntime 3000\n"
+                            "otim 3000\nusermove e2e4\n",
+                            "\nmove ");
+    const auto moves = withStart(out, "move ");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_TRUE(legalIn("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", moves[0].substr(5)));
+}
+
+TEST(StrongXboard, PromotionNamesItsPiece) {
+    const auto out = xboard("option Mode=Strong\nnew\nsetboard 8/P7/8/8/8/8/7p/K6k w - - 0 1\nsd 6\ngo\n", "\nmove ");
+    const auto moves = withStart(out, "move ");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], "move a7a8q");
+}
+
+TEST(StrongXboard, AnalysisShowsThinkingUntilExit) {
+    const auto out = xboard("option Mode=Strong\noption MultiPV=2\nnew\nforce\nusermove e2e4\nanalyze\n",
+                            "\n6 ");
+    int lines6 = 0;
+    for (const std::string& line : out) lines6 += line.rfind("6 ", 0) == 0 ? 1 : 0;
+    EXPECT_GE(lines6, 1);
+    EXPECT_TRUE(withStart(out, "move ").empty());
+}
+
+}  // namespace
+}  // namespace osprey

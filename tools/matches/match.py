@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Plays a match between two engines with xboard as the referee (no window,
+under xvfb-run), then reads the PGN and reports the first engine's wins,
+draws and losses, its score, the Elo difference with its 95% interval, the
+faults xboard recorded, and the SPRT's log-likelihood ratio and verdict.
+
+Each opening of the file is played twice, colours reversed. xboard alternates
+the colours game by game and moves to the next position every two games.
+
+  tools/matches/match.py FIRST SECOND [-n GAMES] [--tc 0:10 --inc 0.1]
+      [--st SECONDS | --depth PLIES | --nodes N] [--openings FILE]
+      [--first-uci] [--second-uci] [--first-options "Mode=Strong"] ...
+  tools/matches/match.py --pgn games.pgn --first NAME --second NAME
+
+Engines are commands (with arguments, e.g. "gnuchess --xboard"); UCI ones
+run through polyglot. --nodes N gives each move N nodes of virtual time
+(xboard's nps mode: st 1 and nps N): only for engines that honour the
+protocol's nps command (Fairy-Max 5.0b loses on time in it).
+Needs xboard, xvfb and polyglot for UCI engines (Debian packages).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import matchstats  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEFAULT_OPENINGS = os.path.join(ROOT, "..", "shared", "openings", "book-8ply.fen")
+
+
+def engine_name(command, given, other=None):
+    name = given or os.path.basename(command.split()[0])
+    return name + " (2)" if name == other else name
+
+
+def count_positions(path):
+    with open(path, encoding="utf-8") as f:
+        return sum(1 for line in f if line.strip() and not line.startswith("#"))
+
+
+def xboard_command(args, pgn, first, second):
+    xboard = shutil.which("xboard") or "/usr/games/xboard"
+    cmd = ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-xponder", "-quietPlay", "true",
+           "-saveSettingsOnExit", "false", "-autoCallFlag", "true", "-testClaims", "true",
+           "-fcp", args.first, "-scp", args.second, "-fn", first, "-sn", second,
+           "-mg", str(args.games), "-sgf", pgn]
+    if args.first_uci:
+        cmd += ["-fUCI"]
+    if args.second_uci:
+        cmd += ["-sUCI"]
+    if args.first_options:
+        cmd += ["-firstOptions", args.first_options]
+    if args.second_options:
+        cmd += ["-secondOptions", args.second_options]
+    if args.nodes:
+        cmd += ["-st", "0:01", "-firstNPS", str(args.nodes), "-secondNPS", str(args.nodes)]
+    elif args.st:
+        cmd += ["-st", args.st]
+    else:
+        cmd += ["-tc", args.tc, "-inc", str(args.inc)]
+    if args.depth:
+        cmd += ["-depth", str(args.depth)]
+    if args.openings:
+        positions = count_positions(args.openings)
+        # -lpi -2: the next position every two games, so each is played twice
+        # with the engines' colours reversed; rewound after the last one.
+        cmd += ["-lpf", os.path.abspath(args.openings), "-lpi", "-2",
+                "-rewindIndex", str(positions)]
+    if args.debug:
+        cmd += ["-debug", "-nameOfDebugFile", os.path.join(args.out, "xboard.debug")]
+    return cmd
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("first", nargs="?", help="the first engine's command")
+    p.add_argument("second", nargs="?", help="the second engine's command")
+    p.add_argument("-n", "--games", type=int, default=10)
+    p.add_argument("--tc", default="0:10", help="xboard's time control, minutes:seconds")
+    p.add_argument("--inc", type=float, default=0.1, help="increment in seconds")
+    p.add_argument("--st", help="a fixed time a move (minutes:seconds) instead of a clock")
+    p.add_argument("--depth", type=int, help="cut each search at this depth")
+    p.add_argument("--nodes", type=int, help="a fixed node budget a move (xboard's nps mode)")
+    p.add_argument("--openings", default=DEFAULT_OPENINGS,
+                   help="FEN/EPD file of set-up positions; '' for the start position")
+    p.add_argument("--first-uci", action="store_true")
+    p.add_argument("--second-uci", action="store_true")
+    p.add_argument("--first-options", help='e.g. "Mode=Strong" (comma-separated name=value)')
+    p.add_argument("--second-options")
+    p.add_argument("--first-name", help="the name in the PGN (default: the command's)")
+    p.add_argument("--second-name")
+    p.add_argument("--out", default=os.path.join(ROOT, "build", "matches"),
+                   help="folder for games.pgn and xboard's output")
+    p.add_argument("--debug", action="store_true", help="keep xboard's debug log")
+    p.add_argument("--pgn", help="only read this PGN (no games played)")
+    p.add_argument("--elo0", type=float, default=0.0)
+    p.add_argument("--elo1", type=float, default=10.0)
+    p.add_argument("--alpha", type=float, default=0.05)
+    p.add_argument("--beta", type=float, default=0.05)
+    args = p.parse_args(argv)
+    if not args.pgn and not (args.first and args.second):
+        p.error("two engine commands, or --pgn, are needed")
+    return args
+
+
+def play(args):
+    os.makedirs(args.out, exist_ok=True)
+    pgn = os.path.join(args.out, "games.pgn")
+    if os.path.exists(pgn):
+        os.remove(pgn)
+    first = engine_name(args.first, args.first_name)
+    second = engine_name(args.second, args.second_name, first)
+    cmd = xboard_command(args, pgn, first, second)
+    env = dict(os.environ, PATH=os.environ.get("PATH", "") + ":/usr/games")
+    with open(os.path.join(args.out, "xboard.out"), "w") as log:
+        log.write(" ".join(cmd) + "\n")
+        log.flush()
+        subprocess.run(cmd, cwd=args.out, env=env, stdout=log, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL, check=False)
+    with open(os.path.join(args.out, "xboard.out")) as log:
+        for line in log:
+            if "final score" in line:
+                print("xboard: " + line.strip().removeprefix("xboard: "))
+    return pgn, first, second
+
+
+def main(argv):
+    args = parse_args(argv)
+    if args.pgn:
+        pgn, first, second = args.pgn, args.first_name, args.second_name
+    else:
+        pgn, first, second = play(args)
+    if not os.path.exists(pgn):
+        print(f"no games: {pgn} was not written (see xboard.out in {args.out})")
+        return 1
+    with open(pgn, encoding="utf-8", errors="replace") as f:
+        games = matchstats.read_pgn(f.read())
+    if games and not first:
+        first = games[0].white
+    if games and not second:
+        second = games[0].black if games[0].white == first else games[0].white
+    for line in matchstats.summary(games, first, second, args.elo0, args.elo1, args.alpha,
+                                   args.beta):
+        print(line)
+    if not args.pgn and len(games) < args.games:
+        # xboard saves no game that ended before its first move (a loss on
+        # time or a crash at once): its final score above still counts it.
+        print(f"fault: {args.games - len(games)} of {args.games} games missing from the PGN")
+    print(f"games in {pgn}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
