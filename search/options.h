@@ -1,4 +1,5 @@
-// The search options, set only by commands and kept across games (the
+// The search options, set only by the front ends' commands (through the
+// session's options table) and kept across games (the
 // search driver may switch null move off, and the time control picks the level).
 #pragma once
 
