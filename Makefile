@@ -39,10 +39,10 @@ compare:
 # engine against a copy of the engine built before tuning (TUNE_BASE).
 OPENINGS ?= ../shared/openings/book-8ply.fen
 TUNE_DATA ?= build/tune/selfplay.txt
-TUNE_GAMES ?= 1400
+TUNE_GAMES ?= 1300
 TUNE_NODES ?= 3000
 TUNE_SEED ?= 1
-TUNE_ARGS ?=
+TUNE_ARGS ?= --epochs 400 --rate 0.05
 TUNE_BASE ?= build/tune/strong-uci-base
 MATCH_GAMES ?= 200
 MATCH_NODES ?= 20000
