@@ -15,7 +15,7 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test test-sanitize test-threads sanitize-build fuzz compare install clean
+.PHONY: all build run test test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
 
 all: build
 
@@ -66,6 +66,33 @@ test-threads:
 BASE ?= 09cc749
 compare:
 	tools/compare/compare.sh $(BASE)
+
+# Tuning the strong evaluation (see README): self-play positions, Texel's
+# method on them (rewrites strong/weights.cpp), and a match of the tuned
+# engine against a copy of the engine built before tuning (TUNE_BASE).
+OPENINGS ?= ../shared/openings/book-8ply.fen
+TUNE_DATA ?= build/tune/selfplay.txt
+TUNE_GAMES ?= 1300
+TUNE_NODES ?= 3000
+TUNE_SEED ?= 1
+TUNE_ARGS ?= --epochs 400 --rate 0.05
+TUNE_BASE ?= build/tune/strong-uci-base
+MATCH_GAMES ?= 200
+MATCH_NODES ?= 20000
+tune-data:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tune-data strong-uci
+	mkdir -p $(dir $(TUNE_DATA))
+	cp $(BUILD_DIR)/strong-uci $(TUNE_BASE)
+	nice -n 10 ./$(BUILD_DIR)/tune-data $(OPENINGS) $(TUNE_DATA) $(TUNE_GAMES) $(TUNE_NODES) $(TUNE_SEED)
+
+tune:
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tune
+	nice -n 10 ./$(BUILD_DIR)/tune $(TUNE_DATA) strong/weights.cpp $(TUNE_ARGS)
+
+tune-match:
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target strong-uci match
+	nice -n 10 ./$(BUILD_DIR)/match ./$(BUILD_DIR)/strong-uci $(TUNE_BASE) $(OPENINGS) $(MATCH_GAMES) nodes $(MATCH_NODES)
 
 install:
 	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
