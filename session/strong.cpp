@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,10 @@ std::string bookNote;
 
 // The position in hand when a protocol gave it as text (UCI in Strong mode);
 // otherwise think reads the game record.
+// (Made when first given: a position needs the attack tables, which are
+// built at start-up in an order that no other unit's statics may rely on.)
 bool positionGiven = false;
-chess::Position givenPosition;
+std::optional<chess::Position> givenPosition;
 std::vector<chess::Key> givenHistory;
 // The game record holds the same game, so the built-in book may be asked.
 bool recordInStep = true;
@@ -85,7 +88,7 @@ bool positionFromRecord(chess::Position* pos, std::vector<chess::Key>* history) 
 
 bool positionInHand(chess::Position* pos, std::vector<chess::Key>* history) {
     if (positionGiven) {
-        *pos = givenPosition;
+        *pos = *givenPosition;
         *history = givenHistory;
         return true;
     }
