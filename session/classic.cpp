@@ -40,7 +40,7 @@ MoveBudget budgetFor(const Limits& limits, Colour engine) {
 bool readInput() { return listenerInForce->pollInput(); }
 
 void reportIteration(const IterationReport& report) {
-    IterationInfo info;
+    IterationInfo info{};
     info.depth = report.depth;
     info.score = report.score;
     info.centipawns = report.score * CentipawnsPerUnit;
