@@ -4,6 +4,13 @@
 // looked at between nodes: "?" plays the best move found so far, commands
 // that end the game in hand stop the search without a move, and the rest
 // wait for the command loop.
+//
+// In Strong mode, after "hard", the engine ponders once it has moved: the
+// reply it expects is played in the record and searched on the opponent's
+// time. That reply arriving is a ponder hit: the search goes on under the
+// clock as it reads then. Any other move or command ends the ponder search,
+// takes the expected reply back and is then done as usual; "time", "otim",
+// "ping", "post" and the like are done at once and the pondering goes on.
 #include "engine/xboard.h"
 
 #include <cstdint>
@@ -48,6 +55,9 @@ struct XboardState {
     Colour editColour;
     Position edit;
     StopReason stopReason;
+    bool ponder;                     // "hard" (Strong mode only)
+    bool pondering;                  // searching on the reply below until it comes
+    char ponderMove[MoveTextSize];   // the reply expected
 };
 
 XboardState state = {};
@@ -169,6 +179,39 @@ bool stopsTheGameInHand(std::string_view word) {
     return false;
 }
 
+// Commands done at once while pondering, which go on with it.
+bool keepsThePonder(std::string_view word) {
+    constexpr std::string_view Words[] = {"time", "otim", "ping", "post", "nopost", "hard",
+                                          "computer", "name", "rating", "accepted", "rejected", "random"};
+    for (std::string_view w : Words) {
+        if (word == w) return true;
+    }
+    return false;
+}
+
+LineResult dispatch(std::string_view text);
+
+// A line that came while pondering: true when it ends the ponder search (the
+// line is kept for the command loop). The expected reply is a ponder hit.
+bool endsThePonder(const InputLine& line) {
+    const Split command = split(line.text);
+    const std::string_view move = command.word == "usermove" ? trim(command.rest)
+                                  : command.rest.empty()     ? command.word
+                                                             : std::string_view{};
+    if (!move.empty() && move == std::string_view(state.ponderMove)) {
+        state.pondering = false;
+        ponderhit(clockLimits());
+        return false;
+    }
+    if (keepsThePonder(command.word) || command.word == "?") {
+        dispatch(line.text);
+        return false;
+    }
+    keepForLater(line.text);
+    state.stopReason = StopReason::Discard;
+    return true;
+}
+
 // Reads what has arrived; true when the search must stop. With no room
 // left to keep a line, the rest of the input waits until the move is made.
 bool readInputWhileThinking() {
@@ -179,6 +222,10 @@ bool readInputWhileThinking() {
             return true;
         }
         if (line.tooLong) continue;
+        if (state.pondering) {
+            if (endsThePonder(line)) return true;
+            continue;
+        }
         const std::string_view word = split(line.text).word;
         if (word == ".") continue;
         if (word == "?") {
@@ -224,14 +271,45 @@ char promotionLetter(const Position& before, int movesBefore) {
     return text[4];
 }
 
+// After the engine's move: with pondering on and the game going on, the
+// reply it expects played in the record, to be searched as the engine's
+// turn; false when there is nothing to ponder.
+bool startPondering(const ThinkResult& result) {
+    GameMove reply;
+    if (!state.ponder || !result.hasMove || !result.hasPonder || state.force || state.gameOver || state.analyzing ||
+        sideToMoveHasNoMove() || !readMoveText(result.ponder, &reply) || !playGameMove(reply))
+        return false;
+    if (sideToMoveHasNoMove()) {
+        takeBackMoves(1);
+        return false;
+    }
+    std::snprintf(state.ponderMove, sizeof state.ponderMove, "%s", result.ponder);
+    state.pondering = true;
+    if (state.post) std::printf("Hint: %s\n", state.ponderMove);
+    flush();
+    return true;
+}
+
 // The strong engine's turn: its move, then the position and any result
-// for a person watching.
+// for a person watching; then, after "hard", its pondering, which may end
+// in the next move.
 void strongTurn() {
-    ThinkResult result;
-    const Outcome& after = playStrongTurn(clockLimits(), listener, &result);
-    if (state.stopReason == StopReason::Discard) return;
-    if (result.hasMove) std::printf("move %s\n", result.move);
-    printOutcome(after);
+    Limits limits = clockLimits();
+    for (;;) {
+        ThinkResult result;
+        const Outcome& after = playStrongTurn(limits, listener, &result);
+        if (state.pondering || state.stopReason == StopReason::Discard) {
+            if (state.pondering) takeBackMoves(1);  // the reply did not come
+            state.pondering = false;
+            return;
+        }
+        if (result.hasMove) std::printf("move %s\n", result.move);
+        printOutcome(after);
+        if (!startPondering(result)) return;
+        limits = clockLimits();
+        limits.ponder = true;
+        limits.book = false;
+    }
 }
 
 void thinkAndMove() {
@@ -386,6 +464,9 @@ void sdCommand(std::string_view rest) {
     setDepthLimit(depth < 1 ? 1 : depth > deepest ? deepest : depth);
 }
 
+void hardCommand(std::string_view) { state.ponder = true; }
+void easyCommand(std::string_view) { state.ponder = false; }
+
 void sayOptionNote() {
     if (const char* note = optionNote()) std::printf("telluser %s\n", note);
 }
@@ -467,7 +548,7 @@ constexpr Command Commands[] = {
     {"nopost", nopostCommand},   {"result", resultCommand},     {"analyze", analyzeCommand},
     {"exit", exitCommand},       {"protover", protoverCommand}, {"?", ignore},
     {".", ignore},               {"otim", ignore},              {"draw", ignore},
-    {"hard", ignore},            {"easy", ignore},              {"random", ignore},
+    {"hard", hardCommand},       {"easy", easyCommand},              {"random", ignore},
     {"computer", ignore},        {"name", ignore},              {"rating", ignore},
     {"accepted", ignore},        {"rejected", ignore},          {"option", optionCommand},
     {"memory", memoryCommand},   {"cores", coresCommand},             {"nps", ignore},

@@ -41,6 +41,8 @@ std::optional<chess::Position> givenPosition;
 std::vector<chess::Key> givenHistory;
 // The game record holds the same game, so the built-in book may be asked.
 bool recordInStep = true;
+// The position the strong engine searches now, while it does.
+const chess::Position* searchRoot = nullptr;
 
 strong::Engine& strongEngine() {
     if (!engine) {
@@ -299,7 +301,9 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     const strong::Limits searchLimits = strongLimits(limits, pos);
     if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();
     Relay relay(listener, pos);
+    searchRoot = &pos;
     const strong::Result found = e.search(searchLimits, relay);
+    searchRoot = nullptr;
     result.depth = found.depth;
     result.score = found.mate ? 0 : found.score / 10;
     result.nodes = found.nodes;
@@ -322,6 +326,12 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
 
 void strongPonderhit() {
     if (engine) engine->ponderhit();
+}
+
+void strongPonderhit(const Limits& limits) {
+    if (!engine) return;
+    if (searchRoot == nullptr) engine->ponderhit();
+    else engine->ponderhit(strongLimits(limits, *searchRoot));
 }
 
 std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_t count)) {

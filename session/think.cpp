@@ -104,4 +104,9 @@ void ponderhit() {
     else classicPonderhit();
 }
 
+void ponderhit(const Limits& limits) {
+    if (strongMode()) strongPonderhit(limits);
+    else classicPonderhit();
+}
+
 }  // namespace osprey

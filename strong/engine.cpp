@@ -122,6 +122,11 @@ void Engine::ponderhit() {
     state_->ponderhitPending = true;
 }
 
+void Engine::ponderhit(const Limits& limits) {
+    state_->shared.plan = planTime(limits, state_->shared.root.sideToMove(), state_->moveOverhead);
+    ponderhit();
+}
+
 Result Engine::search(const Limits& limits, Listener& listener) {
     EngineState& s = *state_;
     SharedSearch& shared = s.shared;

@@ -82,6 +82,10 @@ public:
     Result search(const Limits& limits, Listener& listener);
     void stop();
     void ponderhit();
+    // A ponderhit whose time is planned again from these limits (a clock read
+    // since the ponder search began). Only from Listener::poll(), on the
+    // search's own thread, which alone reads the plan.
+    void ponderhit(const Limits& limits);
 
     int threads() const;
     std::size_t hashMb() const;

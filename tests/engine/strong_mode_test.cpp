@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
@@ -274,6 +275,110 @@ TEST(StrongXboard, AnalysisShowsThinkingUntilExit) {
     for (const std::string& line : out) lines6 += line.rfind("6 ", 0) == 0 ? 1 : 0;
     EXPECT_GE(lines6, 1);
     EXPECT_TRUE(withStart(out, "move ").empty());
+}
+
+// ---------------------------------------------------------------------------
+// Pondering after "hard": the engine's move, then "Hint:" and a search on the
+// reply it expects. A fixed depth keeps the move and the hint the same from
+// run to run, so a first run finds the hint and a second one answers it.
+
+constexpr const char* PonderStart = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
+
+std::string ponderScript(const char* ponder) {
+    return std::string("option Mode=Strong\ncores 1\n") + ponder + "\npost\nnew\nsetboard " + PonderStart +
+           "\nsd 6\nusermove h2h3\n";
+}
+
+// The position after the moves, from PonderStart.
+chess::Position after(const std::vector<std::string>& moves) {
+    chess::Position pos;
+    pos.setFen(PonderStart);
+    for (const std::string& move : moves) pos.makeMove(chess::parseMove(pos, move));
+    return pos;
+}
+
+struct PonderRun {
+    std::string move, hint, reply;
+    std::vector<std::string> out;
+};
+
+// A first run for the move and its hint, then a second that sends `then`
+// (with "REPLY" standing for the hint's text, "OTHER" for another legal
+// reply) once the search on the hint has shown its sixth ply.
+PonderRun ponderAndAnswer(const std::string& then, const std::string& awaitBeforeQuit) {
+    PonderRun run;
+    const auto first = xboard(ponderScript("hard"), "Hint: ");
+    const auto moves = withStart(first, "move ");
+    const auto hints = withStart(first, "Hint: ");
+    if (moves.size() != 1 || hints.size() != 1) {
+        ADD_FAILURE() << "no move and hint";
+        return run;
+    }
+    run.move = moves[0].substr(5);
+    run.hint = hints[0].substr(6);
+    chess::Position pos = after({"h2h3", run.move});
+    chess::MoveList replies;
+    chess::generateLegal(pos, replies);
+    for (const chess::Move m : replies)
+        if (chess::moveToText(pos, m) != run.hint) run.reply = chess::moveToText(pos, m);
+    std::string script = then;
+    for (const auto& [word, text] : {std::pair<std::string, std::string>{"REPLY", run.hint}, {"OTHER", run.reply}})
+        for (std::size_t at; (at = script.find(word)) != std::string::npos;) script.replace(at, word.size(), text);
+    const std::string input = "xboard\nprotover 2\n" + ponderScript("hard");
+    RunOptions options;
+    options.holds.push_back(Hold{"Hint: ", input.size()});
+    options.holds.push_back(Hold{"\n6 ", input.size()});  // the search on the reply is under way
+    options.holds.push_back(Hold{awaitBeforeQuit, input.size() + script.size()});
+    const auto second = runEngineWith(input + script + "quit\n", options);
+    EXPECT_FALSE(second.timedOut);
+    run.out = lines(second.output);
+    return run;
+}
+
+// The run's two moves, the second legal after the given ones.
+std::vector<std::string> expectSecondMoveLegalAfter(const PonderRun& run, const std::vector<std::string>& before) {
+    const auto moves = withStart(run.out, "move ");
+    EXPECT_EQ(moves.size(), 2u);
+    if (moves.size() != 2) return moves;
+    chess::Position pos = after(before);
+    EXPECT_FALSE(chess::parseMove(pos, moves[1].substr(5)).isNone()) << moves[1];
+    return moves;
+}
+
+TEST(StrongXboardPonder, AnswersPingAtOnceAndMovesOnTheExpectedReply) {
+    const PonderRun run = ponderAndAnswer("ping 7\ntime 2000\notim 2000\nusermove REPLY\n", "\nmove ");
+    const auto moves = expectSecondMoveLegalAfter(run, {"h2h3", run.move, run.hint});
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], "move " + run.move);
+    std::size_t hint = 0, pong = 0, second = 0;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        if (run.out[i].rfind("Hint: ", 0) == 0 && hint == 0) hint = i;
+        if (run.out[i] == "pong 7") pong = i;
+        if (run.out[i] == moves[1]) second = i;
+    }
+    EXPECT_LT(hint, pong);
+    EXPECT_LT(pong, second);
+    int thinkingWhilePondering = 0;
+    for (std::size_t i = hint; i < pong; ++i) thinkingWhilePondering += run.out[i].rfind("6 ", 0) == 0 ? 1 : 0;
+    EXPECT_GE(thinkingWhilePondering, 1) << "no search on the expected reply";
+}
+
+TEST(StrongXboardPonder, AnotherReplyIsPlayedInItsPlace) {
+    const PonderRun run = ponderAndAnswer("usermove OTHER\n", "\nmove ");
+    expectSecondMoveLegalAfter(run, {"h2h3", run.move, run.reply});
+}
+
+TEST(StrongXboardPonder, UndoWhilePonderingTakesBackTheUsersLastMove) {
+    // "remove" takes back the engine's move and the user's h2h3; the
+    // expected reply, never played by the user, must not count.
+    const PonderRun run = ponderAndAnswer("remove\nusermove a3a4\n", "\nmove ");
+    expectSecondMoveLegalAfter(run, {"a3a4"});
+}
+
+TEST(StrongXboardPonder, EasyMeansNoPondering) {
+    const auto out = xboard(ponderScript("easy"), "\nmove ");
+    EXPECT_EQ(withStart(out, "move ").size(), 1u);
+    EXPECT_TRUE(withStart(out, "Hint: ").empty());
 }
 
 }  // namespace
