@@ -1,11 +1,11 @@
 // match: plays two UCI engines against each other from a file of FENs, each
-// opening twice with colours reversed, with a fixed node count per move or a
-// clock (base + increment, in ms), and judges the games with the strong
+// opening twice with colours reversed, with a fixed node count or a fixed time
+// per move, or a clock (base + increment, in ms), and judges the games with the strong
 // engine's rules. Prints each game's result and the total with an Elo
 // estimate; writes positions with results to a file when asked (for tuning).
 // MATCH_OPTIONS_A / MATCH_OPTIONS_B ("Threads=1;Hash=16") set UCI options.
 //
-//   match ENGINE_A ENGINE_B OPENINGS GAMES (nodes N | clock BASE INC) [FIRST] [DATA_OUT]
+//   match ENGINE_A ENGINE_B OPENINGS GAMES (nodes N | movetime MS | clock BASE INC) [FIRST] [DATA_OUT]
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -108,6 +108,7 @@ private:
 
 struct Setup {
     long nodes = 0;
+    long movetime = 0;
     long base = 0, inc = 0;
 };
 
@@ -147,6 +148,9 @@ int play(Engine* white, Engine* black, const std::string& fen, const Setup& setu
         if (setup.nodes) {
             go = "go nodes " + std::to_string(setup.nodes);
             timeout = 60000;
+        } else if (setup.movetime) {
+            go = "go movetime " + std::to_string(setup.movetime);
+            timeout = int(setup.movetime) + 1000;
         } else {
             go = "go wtime " + std::to_string(clock[White]) + " btime " + std::to_string(clock[Black]) + " winc " +
                  std::to_string(setup.inc) + " binc " + std::to_string(setup.inc);
@@ -159,7 +163,7 @@ int play(Engine* white, Engine* black, const std::string& fen, const Setup& setu
             return reason = "no reply", us == White ? -1 : 1;
         }
         const long used = long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        if (!setup.nodes) {
+        if (!setup.nodes && !setup.movetime) {
             clock[us] -= used;
             if (clock[us] < 0) return reason = "time", us == White ? -1 : 1;
             clock[us] += setup.inc;
@@ -178,7 +182,7 @@ int play(Engine* white, Engine* black, const std::string& fen, const Setup& setu
 
 int main(int argc, char** argv) {
     if (argc < 7) {
-        std::fprintf(stderr, "usage: match A B OPENINGS GAMES (nodes N | clock BASE INC) [FIRST] [DATA_OUT]\n");
+        std::fprintf(stderr, "usage: match A B OPENINGS GAMES (nodes N | movetime MS | clock BASE INC) [FIRST] [DATA_OUT]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -192,6 +196,9 @@ int main(int argc, char** argv) {
     int next = 6;
     if (std::strcmp(argv[5], "nodes") == 0) {
         setup.nodes = std::atol(argv[6]);
+        next = 7;
+    } else if (std::strcmp(argv[5], "movetime") == 0) {
+        setup.movetime = std::atol(argv[6]);
         next = 7;
     } else {
         setup.base = std::atol(argv[6]);
