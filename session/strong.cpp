@@ -39,6 +39,7 @@ std::string bookNote;
 bool positionGiven = false;
 std::optional<chess::Position> givenPosition;
 std::vector<chess::Key> givenHistory;
+bool givenFischerRandom = false;
 // The game record holds the same game, so the built-in book may be asked.
 bool recordInStep = true;
 
@@ -86,13 +87,17 @@ bool positionFromRecord(chess::Position* pos, std::vector<chess::Key>* history) 
     return true;
 }
 
+// The position in hand, its castling written as the option Chess960 says
+// (always as the king taking its rook in a Fischer Random game).
 bool positionInHand(chess::Position* pos, std::vector<chess::Key>* history) {
     if (positionGiven) {
         *pos = *givenPosition;
         *history = givenHistory;
-        return true;
+    } else if (!positionFromRecord(pos, history)) {
+        return false;
     }
-    return positionFromRecord(pos, history);
+    pos->setChess960((positionGiven && givenFischerRandom) || optionValue(OptionId::Chess960) != 0);
+    return true;
 }
 
 std::uint32_t randomSeed() {
@@ -233,9 +238,10 @@ const char* strongOptionChanged(OptionId id) {
     }
 }
 
-const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove) {
+const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove,
+                              bool fischerRandom) {
     chess::Position pos;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
+    pos.setChess960(fischerRandom || optionValue(OptionId::Chess960) != 0);
     if (!fen.empty() && !pos.setFen(std::string(fen))) return "bad FEN";
     std::vector<chess::Key> history;
     while (!moves.empty()) {
@@ -254,6 +260,7 @@ const char* setStrongPosition(std::string_view fen, std::string_view moves, std:
     }
     givenPosition = pos;
     givenHistory = std::move(history);
+    givenFischerRandom = fischerRandom;
     positionGiven = true;
     recordInStep = false;
     return nullptr;
@@ -273,7 +280,6 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     chess::Position pos;
     std::vector<chess::Key> history;
     if (!positionInHand(&pos, &history)) return result;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
     chess::MoveList legal;
     chess::generateLegal(pos, legal);
     if (legal.size == 0) {
@@ -328,7 +334,6 @@ std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_
     chess::Position pos;
     std::vector<chess::Key> history;
     if (!positionInHand(&pos, &history)) return 0;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
     std::uint64_t total = 0;
     for (const auto& [move, count] : chess::perftDivide(pos, depth)) {
         line(move.c_str(), count);
