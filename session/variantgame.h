@@ -30,6 +30,7 @@ struct VariantTurn {
     GameEnd end;
 };
 
+// start() comes before anything else.
 class VariantGame {
 public:
     // The standard array, white to move.
@@ -38,6 +39,8 @@ public:
     // (HAha) or X-FEN; false, and nothing changes, when it is no position.
     bool start(std::string_view fen);
 
+    // The position now, its castling rooks named by their files.
+    std::string fen() const { return now().fen(); }
     Colour sideToMove() const;
     Colour engineColour() const { return engineColour_; }
     void setEngineColour(Colour colour) { engineColour_ = colour; }
