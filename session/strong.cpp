@@ -160,13 +160,7 @@ void writeVariation(const chess::Position& root, const std::vector<chess::Move>&
         chess::MoveList legal;
         chess::generateLegal(pos, legal);
         if (!legal.contains(move)) break;
-        const std::string text = chess::moveToText(pos, move);
-        const std::size_t need = text.size() + (used > 0 ? 1 : 0);
-        if (used + need + 1 > room) break;
-        if (used > 0) out[used++] = ' ';
-        std::memcpy(out + used, text.data(), text.size());
-        used += text.size();
-        out[used] = '\0';
+        if (!appendMoveText(chess::moveToText(pos, move), out, room, &used)) break;
         pos.makeMove(move);
     }
 }

@@ -1,10 +1,10 @@
 #include "session/variantgame.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
+#include "session/movetext.h"
 #include "session/options.h"
 #include "session/record.h"
 #include "session/strong.h"
@@ -158,14 +158,7 @@ void VariantGame::writeXboardVariation(const char* pv, char* out, std::size_t ro
         const std::string_view word = rest.substr(0, blank);
         rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
         const chess::Move move = chess::parseMove(pos, std::string(word));
-        if (move.isNone()) break;
-        const std::string text = xboardMoveText(pos, move);
-        const std::size_t need = text.size() + (used > 0 ? 1 : 0);
-        if (used + need + 1 > room) break;
-        if (used > 0) out[used++] = ' ';
-        std::memcpy(out + used, text.data(), text.size());
-        used += text.size();
-        out[used] = '\0';
+        if (move.isNone() || !appendMoveText(xboardMoveText(pos, move), out, room, &used)) break;
         pos.makeMove(move);
     }
 }
