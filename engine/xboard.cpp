@@ -1,10 +1,10 @@
 // The xboard protocol, version 2. The game lives in the game record, laid
 // out on the Board before every search; the engine's moves, pictures and
 // statistics are the console's own. A Fischer Random game (Strong mode
-// only) lives in a game of its own instead, and shows no pictures. While the engine thinks, input is
-// looked at between nodes: "?" plays the best move found so far, commands
-// that end the game in hand stop the search without a move, and the rest
-// wait for the command loop.
+// only) lives in a full-rules game of its own instead and shows no pictures.
+// While the engine thinks, input is looked at between nodes: "?" plays the
+// best move found so far, commands that end the game in hand stop the search
+// without a move, and the rest wait for the command loop.
 #include "engine/xboard.h"
 
 #include <cstdint>
@@ -548,6 +548,7 @@ void variantCommand(std::string_view rest) {
         state.gameOver = false;
     }
 }
+
 void protoverCommand(std::string_view) { sendFeatures(); }
 void ignore(std::string_view) {}
 

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "3k4/8/8/8/8/8/8/5RKR b - - 1 1"},
                       MoveCase{"noSuchCastling", BothWays, "O-O-O-O", nullptr},
                       MoveCase{"castlingWithoutTheRight", "3k4/8/8/8/8/8/8/R3K2R w Q - 0 1", "O-O", nullptr},
-                      MoveCase{"promotion", "8/4P1k1/8/8/8/8/8/K7 w - - 0 1", "e7e8n", "4N3/6k1/8/8/8/8/8/K7 b - - 0 1"},
+                      MoveCase{"promotion", "8/4P1k1/8/8/8/8/8/K7 w - - 0 1", "e7e8n",
+                               "4N3/6k1/8/8/8/8/8/K7 b - - 0 1"},
                       MoveCase{"illegal", BothWays, "e1e3", nullptr}),
     caseName<MoveCase>);
 
