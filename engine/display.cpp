@@ -51,14 +51,27 @@ const char* announcement(OutcomeStatus status, int humanBlack) {
     switch (status) {
         case StatusIllegal: return "# Illegal Move\n";
         case StatusCheck: return "# Check\n";
-        case StatusDraw: return "1/2-1/2 {Draw}\n";
-        case StatusHumanMated: return humanBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n";
-        case StatusEngineMated: return humanBlack ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
+        case StatusDraw: return gameEndText(GameEnd::Stalemate);
+        case StatusHumanMated: return gameEndText(humanBlack ? GameEnd::WhiteMates : GameEnd::BlackMates);
+        case StatusEngineMated: return gameEndText(humanBlack ? GameEnd::BlackMates : GameEnd::WhiteMates);
         default: return "";
     }
 }
 
 }  // namespace
+
+const char* gameEndText(GameEnd end) {
+    switch (end) {
+        case GameEnd::WhiteMates: return "1-0 {White mates}\n";
+        case GameEnd::BlackMates: return "0-1 {Black mates}\n";
+        case GameEnd::Stalemate: return "1/2-1/2 {Draw}\n";
+        case GameEnd::Repetition: return "1/2-1/2 {Draw by repetition}\n";
+        case GameEnd::FiftyMoves: return "1/2-1/2 {Draw by fifty-move rule}\n";
+        case GameEnd::InsufficientMaterial: return "1/2-1/2 {Draw by insufficient material}\n";
+        case GameEnd::None: break;
+    }
+    return "";
+}
 
 const char* moveText(Square from, Square to) {
     std::snprintf(moveTextBuffer, MoveTextSize, "move %c%c%c%c", fileLetter(from), rankDigit(from),

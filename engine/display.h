@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "session/gameend.h"
 #include "session/play.h"
 
 namespace osprey {
@@ -13,5 +14,7 @@ const char* moveText(Square from, Square to);
 // promotionLetter, when not '\0', follows the squares of the move line (the
 // xboard protocol's engine moves name the piece a pawn becomes).
 void printOutcome(const Outcome& record, char promotionLetter = '\0');
+// The result line of a finished game, as xboard reads it; "" for none.
+const char* gameEndText(GameEnd end);
 
 }  // namespace osprey

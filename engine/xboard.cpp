@@ -1,9 +1,10 @@
 // The xboard protocol, version 2. The game lives in the game record, laid
 // out on the Board before every search; the engine's moves, pictures and
-// statistics are the console's own. While the engine thinks, input is
-// looked at between nodes: "?" plays the best move found so far, commands
-// that end the game in hand stop the search without a move, and the rest
-// wait for the command loop.
+// statistics are the console's own. A Fischer Random game (Strong mode
+// only) lives in a full-rules game of its own instead and shows no pictures.
+// While the engine thinks, input is looked at between nodes: "?" plays the
+// best move found so far, commands that end the game in hand stop the search
+// without a move, and the rest wait for the command loop.
 //
 // In Strong mode, after "hard", the engine ponders once it has moved: the
 // reply it expects is played in the record and searched on the opponent's
@@ -11,6 +12,7 @@
 // clock as it reads then. Any other move or command ends the ponder search,
 // takes the expected reply back and is then done as usual; "time", "otim",
 // "ping", "post" and the like are done at once and the pondering goes on.
+// A Fischer Random game does not ponder.
 #include "engine/xboard.h"
 
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include "session/record.h"
 #include "session/strong.h"
 #include "session/think.h"
+#include "session/variantgame.h"
 
 namespace osprey {
 
@@ -55,12 +58,14 @@ struct XboardState {
     Colour editColour;
     Position edit;
     StopReason stopReason;
+    bool fischerRandom;  // after "variant fischerandom", until "new": the game is fischerRandomGame
     bool ponder;                     // "hard" (Strong mode only)
     bool pondering;                  // searching on the reply below until it comes
     char ponderMove[MoveTextSize];   // the reply expected
 };
 
 XboardState state = {};
+VariantGame fischerRandomGame;
 
 // ---------------------------------------------------------------------------
 // Numbers and moves
@@ -114,6 +119,14 @@ bool looksLikeMove(std::string_view text) {
 
 void flush() { std::fflush(stdout); }
 
+void sayIllegalMove(std::string_view text) {
+    char clean[EchoBufferSize];
+    text = cleanForEcho(text, clean);
+    std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void sayIllegalPosition() { std::fputs("tellusererror Illegal position\n", stdout); }
+
 // The position as it stands, for a person watching (comment lines only).
 void showPosition() { printOutcome(recordOutcome()); }
 
@@ -150,7 +163,7 @@ void printOptionFeatures() {
 
 void sendFeatures() {
     std::printf("feature myname=\"Osprey %s\" ping=1 setboard=1 playother=1 usermove=1 san=0 time=1 "
-                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal\" memory=1 smp=1",
+                "draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 variants=\"normal,fischerandom\" memory=1 smp=1",
                 OSPREY_VERSION);
     printOptionFeatures();
     std::fputs(" done=1\n", stdout);
@@ -160,10 +173,16 @@ void sendFeatures() {
 // A thinking line: ply, score in centipawns from the engine's side (mates
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
 void printThinking(const IterationInfo& report) {
+    const char* pv = report.pv;
+    char fischerRandomPv[sizeof report.pv];
+    if (state.fischerRandom) {
+        fischerRandomGame.writeXboardVariation(report.pv, fischerRandomPv, sizeof fischerRandomPv);
+        pv = fischerRandomPv;
+    }
     int score = report.centipawns;
     if (report.mate) score = (report.mateMoves > 0 ? XboardMateScore : -XboardMateScore) + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
-                static_cast<unsigned long long>(report.nodes), report.pv);
+                static_cast<unsigned long long>(report.nodes), pv);
     flush();
 }
 
@@ -257,9 +276,18 @@ public:
 
 Listener listener;
 
+// The game in hand's side to move and engine, whichever game it is.
+Colour sideToMove() { return state.fischerRandom ? fischerRandomGame.sideToMove() : gameRecord.current.toMove; }
+Colour engineColour() { return state.fischerRandom ? fischerRandomGame.engineColour() : gameRecord.engineColour; }
+void playEngineAs(Colour colour) {
+    if (state.fischerRandom) fischerRandomGame.setEngineColour(colour);
+    else setEngineColour(colour);
+}
+bool gameFull() { return state.fischerRandom ? fischerRandomGame.full() : gameRecord.moveCount >= MaxGameMoves; }
+
 bool engineToMove() {
-    return !state.force && !state.gameOver && !state.analyzing && !state.editing &&
-           gameRecord.current.toMove == gameRecord.engineColour && gameRecord.moveCount < MaxGameMoves;
+    return !state.force && !state.gameOver && !state.analyzing && !state.editing && sideToMove() == engineColour() &&
+           !gameFull();
 }
 
 // The piece letter of the engine's last recorded move when it promotes
@@ -312,9 +340,37 @@ void strongTurn() {
     }
 }
 
+// Fischer Random is played by the strong engine only.
+void refuseFischerRandom() {
+    std::fputs("tellusererror Fischer Random needs the option Mode=Strong\n", stdout);
+    flush();
+}
+
+// The engine's turn in Fischer Random: a finished game's result (the
+// opponent's move ended it), else the engine's move and any result after it.
+void fischerRandomTurn() {
+    if (!strongMode()) {
+        refuseFischerRandom();
+        return;
+    }
+    if (const GameEnd end = fischerRandomGame.end(); end != GameEnd::None) {
+        std::fputs(gameEndText(end), stdout);
+        return;
+    }
+    const Limits limits = clockLimitsFor(fischerRandomGame.engineColour(), fischerRandomGame.engineMovesPlayed());
+    const VariantTurn turn = fischerRandomGame.playEngineTurn(limits, listener);
+    if (state.stopReason == StopReason::Discard) return;
+    if (turn.moved) std::printf("move %s\n", turn.move.c_str());
+    std::fputs(gameEndText(turn.end), stdout);
+}
+
 void thinkAndMove() {
     if (!engineToMove()) return;
     state.stopReason = StopReason::None;
+    if (state.fischerRandom) {
+        fischerRandomTurn();
+        return;
+    }
     if (strongMode()) {
         strongTurn();
         return;
@@ -332,18 +388,31 @@ void analyse() {
     limits.infinite = true;
     limits.book = false;
     state.stopReason = StopReason::None;
+    if (state.fischerRandom) {
+        if (!strongMode()) refuseFischerRandom();
+        else fischerRandomGame.think(limits, listener);
+        fischerRandomGame.setEngineColour(state.engineColourBeforeAnalysis);
+        return;
+    }
     if (!think(limits, listener).noLegalMove) setEngineColour(state.engineColourBeforeAnalysis);
 }
 
 // ---------------------------------------------------------------------------
 // Moves
 
+void fischerRandomMove(std::string_view text) {
+    if (!fischerRandomGame.play(text)) sayIllegalMove(text);
+    else thinkAndMove();
+}
+
 void userMove(std::string_view text) {
+    if (state.fischerRandom) {
+        fischerRandomMove(text);
+        return;
+    }
     GameMove move;
     if (!readMoveText(text, &move) || !playGameMove(move)) {
-        char clean[EchoBufferSize];
-        text = cleanForEcho(text, clean);
-        std::printf("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
+        sayIllegalMove(text);
         answerMove(illegalOutcome());
         return;
     }
@@ -376,7 +445,7 @@ void editLine(std::string_view line) {
         p.halfmoveClock = 0;
         Position checked;
         if (soundPosition(p, &checked) != nullptr) {  // the rights drop where king or rook is not at home
-            std::fputs("tellusererror Illegal position\n", stdout);
+            sayIllegalPosition();
             flush();
             return;
         }
@@ -394,6 +463,7 @@ void editLine(std::string_view line) {
 // Command handlers, each given the rest of the line after its word.
 
 void newCommand(std::string_view) {
+    state.fischerRandom = false;
     printOutcome(startNewGame());
     state.force = false;
     state.gameOver = false;
@@ -402,6 +472,7 @@ void newCommand(std::string_view) {
 
 // The console's "white": a new game in which the engine moves first, as white.
 void whiteCommand(std::string_view) {
+    state.fischerRandom = false;
     state.force = false;
     state.gameOver = false;
     flush();
@@ -412,30 +483,36 @@ void forceCommand(std::string_view) { state.force = true; }
 
 void goCommand(std::string_view) {
     state.force = false;
-    setEngineColour(gameRecord.current.toMove);
+    playEngineAs(sideToMove());
     thinkAndMove();
 }
 
 void playotherCommand(std::string_view) {
     state.force = false;
-    setEngineColour(otherColour(gameRecord.current.toMove));
+    playEngineAs(otherColour(sideToMove()));
 }
 
 void usermoveCommand(std::string_view rest) { userMove(rest); }
 
 void takeBack(int count) {
-    if (!takeBackMoves(count)) return;
+    if (!(state.fischerRandom ? fischerRandomGame.takeBack(count) : takeBackMoves(count))) return;
     state.gameOver = false;
-    if (!state.analyzing) showPosition();
+    if (!state.analyzing && !state.fischerRandom) showPosition();
 }
 
 void undoCommand(std::string_view) { takeBack(1); }
 void removeCommand(std::string_view) { takeBack(2); }
 
 void setboardCommand(std::string_view fen) {
+    if (state.fischerRandom) {
+        if (fischerRandomGame.start(fen)) state.gameOver = false;
+        else sayIllegalPosition();
+        return;
+    }
     Position p;
     if (const char* why = readPosition(fen, &p)) {
-        std::printf("tellusererror Illegal position\n# %s\n", why);
+        sayIllegalPosition();
+        std::printf("# %s\n", why);
         flush();
         return;
     }
@@ -444,7 +521,9 @@ void setboardCommand(std::string_view fen) {
     if (!state.analyzing) showPosition();
 }
 
+// Edit sets up a position of normal chess.
 void editCommand(std::string_view) {
+    state.fischerRandom = false;
     state.editing = true;
     state.editColour = White;
     state.edit = gameRecord.current;
@@ -527,10 +606,31 @@ void resultCommand(std::string_view) { state.gameOver = true; }
 void analyzeCommand(std::string_view) {
     if (state.analyzing) return;
     state.analyzing = true;
-    state.engineColourBeforeAnalysis = gameRecord.engineColour;
+    state.engineColourBeforeAnalysis = engineColour();
 }
 
 void exitCommand(std::string_view) { state.analyzing = false; }
+
+// "variant fischerandom" starts a Fischer Random game at the standard array
+// (a "setboard" usually follows); "new" or "variant normal" ends it.
+void variantCommand(std::string_view rest) {
+    const std::string_view name = trim(rest);
+    if (name == "normal") {
+        state.fischerRandom = false;
+    } else if (name != "fischerandom") {
+        char clean[EchoBufferSize];
+        const std::string_view shown = cleanForEcho(name, clean);
+        std::printf("Error (unsupported variant): %.*s\n", static_cast<int>(shown.size()), shown.data());
+    } else if (!strongMode()) {
+        refuseFischerRandom();
+    } else {
+        fischerRandomGame.start();
+        fischerRandomGame.setEngineColour(gameRecord.engineColour);
+        state.fischerRandom = true;
+        state.gameOver = false;
+    }
+}
+
 void protoverCommand(std::string_view) { sendFeatures(); }
 void ignore(std::string_view) {}
 
@@ -552,7 +652,7 @@ constexpr Command Commands[] = {
     {"computer", ignore},        {"name", ignore},              {"rating", ignore},
     {"accepted", ignore},        {"rejected", ignore},          {"option", optionCommand},
     {"memory", memoryCommand},   {"cores", coresCommand},             {"nps", ignore},
-    {"variant", ignore},         {"hint", ignore},              {"bk", ignore},
+    {"variant", variantCommand}, {"hint", ignore},              {"bk", ignore},
     {"black", ignore},
 };
 
@@ -567,7 +667,8 @@ LineResult dispatch(std::string_view text) {
         command.handle(line.rest);
         return LineResult::Done;
     }
-    if (looksLikeMove(line.word) && line.rest.empty()) {
+    const bool castling = state.fischerRandom && isCastlingText(line.word);
+    if ((looksLikeMove(line.word) || castling) && line.rest.empty()) {
         userMove(line.word);
         return LineResult::Done;
     }

@@ -79,7 +79,9 @@ void setTimeLeftOnClock(int centiseconds) {
     state.clockGiven = true;
 }
 
-Limits clockLimits() {
+Limits clockLimits() { return clockLimitsFor(gameRecord.engineColour, engineMovesPlayed()); }
+
+Limits clockLimitsFor(Colour engine, int engineMoves) {
     Limits limits;
     limits.levelClock = state.depthLimit == 0 && state.secondsPerMove == 0 && !state.levelSet;
     limits.depth = state.depthLimit;
@@ -91,11 +93,10 @@ Limits clockLimits() {
     }
     const int clock = engineClockMs();
     if (clock < 0) return limits;
-    const Colour engine = gameRecord.engineColour;
     limits.clockMs[engine] = clock;
     if (state.levelSet) {
         limits.incrementMs[engine] = state.incrementMs;
-        limits.movesToGo = movesToGoInSession(state.movesPerSession, engineMovesPlayed());
+        limits.movesToGo = movesToGoInSession(state.movesPerSession, engineMoves);
     }
     return limits;
 }

@@ -25,5 +25,8 @@ void setTimeLeftOnClock(int centiseconds);
 // The limits of the engine's next move in the record's game: the plain
 // game's level clock unless a depth, a time per move or a level is set.
 Limits clockLimits();
+// The same for a game kept elsewhere, in which the engine plays engine and
+// has made engineMoves moves.
+Limits clockLimitsFor(Colour engine, int engineMoves);
 
 }  // namespace osprey

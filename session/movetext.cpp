@@ -39,6 +39,16 @@ bool readMoveText(std::string_view text, GameMove* move) {
     return true;
 }
 
+bool appendMoveText(std::string_view text, char* out, std::size_t room, std::size_t* used) {
+    const std::size_t blank = *used > 0 ? 1 : 0;
+    if (*used + blank + text.size() + 1 > room) return false;
+    if (blank > 0) out[(*used)++] = ' ';
+    text.copy(out + *used, text.size());
+    *used += text.size();
+    out[*used] = '\0';
+    return true;
+}
+
 void writeMoveText(const Position& before, GameMove move, char* out) {
     writeSquareText(move.from, out);
     writeSquareText(move.to, out + 2);

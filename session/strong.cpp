@@ -39,6 +39,7 @@ std::string bookNote;
 bool positionGiven = false;
 std::optional<chess::Position> givenPosition;
 std::vector<chess::Key> givenHistory;
+bool givenFischerRandom = false;
 // The game record holds the same game, so the built-in book may be asked.
 bool recordInStep = true;
 // The position the strong engine searches now, while it does.
@@ -88,13 +89,17 @@ bool positionFromRecord(chess::Position* pos, std::vector<chess::Key>* history) 
     return true;
 }
 
+// The position in hand, its castling written as the option Chess960 says
+// (always as the king taking its rook in a Fischer Random game).
 bool positionInHand(chess::Position* pos, std::vector<chess::Key>* history) {
     if (positionGiven) {
         *pos = *givenPosition;
         *history = givenHistory;
-        return true;
+    } else if (!positionFromRecord(pos, history)) {
+        return false;
     }
-    return positionFromRecord(pos, history);
+    pos->setChess960((positionGiven && givenFischerRandom) || optionValue(OptionId::Chess960) != 0);
+    return true;
 }
 
 std::uint32_t randomSeed() {
@@ -157,13 +162,7 @@ void writeVariation(const chess::Position& root, const std::vector<chess::Move>&
         chess::MoveList legal;
         chess::generateLegal(pos, legal);
         if (!legal.contains(move)) break;
-        const std::string text = chess::moveToText(pos, move);
-        const std::size_t need = text.size() + (used > 0 ? 1 : 0);
-        if (used + need + 1 > room) break;
-        if (used > 0) out[used++] = ' ';
-        std::memcpy(out + used, text.data(), text.size());
-        used += text.size();
-        out[used] = '\0';
+        if (!appendMoveText(chess::moveToText(pos, move), out, room, &used)) break;
         pos.makeMove(move);
     }
 }
@@ -235,9 +234,10 @@ const char* strongOptionChanged(OptionId id) {
     }
 }
 
-const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove) {
+const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove,
+                              bool fischerRandom) {
     chess::Position pos;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
+    pos.setChess960(fischerRandom || optionValue(OptionId::Chess960) != 0);
     if (!fen.empty() && !pos.setFen(std::string(fen))) return "bad FEN";
     std::vector<chess::Key> history;
     while (!moves.empty()) {
@@ -256,6 +256,7 @@ const char* setStrongPosition(std::string_view fen, std::string_view moves, std:
     }
     givenPosition = pos;
     givenHistory = std::move(history);
+    givenFischerRandom = fischerRandom;
     positionGiven = true;
     recordInStep = false;
     return nullptr;
@@ -275,7 +276,6 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     chess::Position pos;
     std::vector<chess::Key> history;
     if (!positionInHand(&pos, &history)) return result;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
     chess::MoveList legal;
     chess::generateLegal(pos, legal);
     if (legal.size == 0) {
@@ -338,7 +338,6 @@ std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_
     chess::Position pos;
     std::vector<chess::Key> history;
     if (!positionInHand(&pos, &history)) return 0;
-    pos.setChess960(optionValue(OptionId::Chess960) != 0);
     std::uint64_t total = 0;
     for (const auto& [move, count] : chess::perftDivide(pos, depth)) {
         line(move.c_str(), count);

@@ -23,8 +23,10 @@ const char* strongOptionChanged(OptionId id);
 // A position given as text (a FEN, or the start position when fen is empty,
 // then moves in long algebraic notation), read with the full rules and kept
 // for the next think. Returns nullptr, or what is wrong: with an illegal
-// move, its text in *badMove.
-const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove);
+// move, its text in *badMove. A Fischer Random game's position writes its
+// castling as the king taking its own rook whatever the option Chess960 says.
+const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove,
+                              bool fischerRandom = false);
 // Think takes the game record's position again.
 void forgetStrongPosition();
 // The game record holds the same game as the position given, so the built-in

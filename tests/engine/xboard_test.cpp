@@ -131,7 +131,7 @@ TEST(XboardHandshake, AnswersXboardAsBeforeThenSendsOneFeatureLine) {
     for (const char* wanted :
          {"feature ", " myname=\"Osprey ", " ping=1", " setboard=1", " playother=1", " usermove=1",
           " san=0", " time=1", " draw=0", " sigint=0", " sigterm=0", " reuse=1", " analyze=1",
-          " colors=0", " variants=\"normal\""}) {
+          " colors=0", " variants=\"normal,fischerandom\""}) {
         EXPECT_NE(features.find(wanted), std::string::npos) << wanted << " in " << features;
     }
     EXPECT_TRUE(features.ends_with(" done=1")) << features;
