@@ -9,9 +9,10 @@
 // In Strong mode, after "hard", the engine ponders once it has moved: the
 // reply it expects is played in the record and searched on the opponent's
 // time. That reply arriving is a ponder hit: the search goes on under the
-// clock as it reads then. Any other move or command ends the ponder search,
-// takes the expected reply back and is then done as usual; "time", "otim",
-// "ping", "post" and the like are done at once and the pondering goes on.
+// clock as it reads then, the time pondered counting toward the move's aim.
+// Any other move or command ends the ponder search, takes the expected reply
+// back and is then done as usual; "time", "otim", "ping", "post" and the
+// like are done at once and the pondering goes on.
 // A Fischer Random game does not ponder.
 #include "engine/xboard.h"
 

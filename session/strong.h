@@ -36,7 +36,8 @@ void noteRecordInStep();
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener);
 void strongPonderhit();
 // The same, its time planned from these limits instead of the ones the
-// ponder search began with (from the listener's pollInput only).
+// ponder search began with, and counted from the search's start (from the
+// listener's pollInput only).
 void strongPonderhit(const Limits& limits);
 
 // Counts the legal move tree of the position in hand to depth plies: each

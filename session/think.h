@@ -107,7 +107,9 @@ const Outcome& playStrongTurn(const Limits& limits, ThinkListener& listener, Thi
 // The time limits of a ponder search start now.
 void ponderhit();
 // The same with the time planned from these limits, the clock as it reads
-// now (xboard's pondering); from the listener's pollInput only.
+// now (xboard's pondering), and counted from the ponder search's start: the
+// time spent pondering counts toward the aim. From the listener's pollInput
+// only.
 void ponderhit(const Limits& limits);
 // The milliseconds and the nodes since think began.
 int msSinceThink();

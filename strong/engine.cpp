@@ -124,7 +124,9 @@ void Engine::ponderhit() {
 
 void Engine::ponderhit(const Limits& limits) {
     state_->shared.plan = planTime(limits, state_->shared.root.sideToMove(), state_->moveOverhead);
-    ponderhit();
+    std::lock_guard<std::mutex> lock(state_->ponderMutex);
+    state_->shared.pondering.store(false);
+    state_->ponderhitPending = true;
 }
 
 Result Engine::search(const Limits& limits, Listener& listener) {

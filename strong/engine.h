@@ -83,7 +83,8 @@ public:
     void stop();
     void ponderhit();
     // A ponderhit whose time is planned again from these limits (a clock read
-    // since the ponder search began). Only from Listener::poll(), on the
+    // since the ponder search began) and counted from the search's start, so
+    // that a long ponder moves at once. Only from Listener::poll(), on the
     // search's own thread, which alone reads the plan.
     void ponderhit(const Limits& limits);
 
