@@ -23,6 +23,7 @@
 
 #include "board/types.h"
 #include "engine/display.h"
+#include "engine/input.h"
 #include "engine/version.h"
 #include "engine/words.h"
 #include "game/position.h"
@@ -302,11 +303,12 @@ char promotionLetter(const Position& before, int movesBefore) {
 
 // After the engine's move: with pondering on and the game going on, the
 // reply it expects played in the record, to be searched as the engine's
-// turn; false when there is nothing to ponder.
+// turn; false when there is nothing to ponder, or when lines are waiting
+// (kept while the engine thought, or come already), which go first.
 bool startPondering(const ThinkResult& result) {
     GameMove reply;
     if (!state.ponder || !result.hasMove || !result.hasPonder || state.force || state.gameOver || state.analyzing ||
-        sideToMoveHasNoMove() || !readMoveText(result.ponder, &reply) || !playGameMove(reply))
+        lineWaiting() || sideToMoveHasNoMove() || !readMoveText(result.ponder, &reply) || !playGameMove(reply))
         return false;
     if (sideToMoveHasNoMove()) {
         takeBackMoves(1);

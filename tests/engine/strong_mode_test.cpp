@@ -375,6 +375,19 @@ TEST(StrongXboardPonder, UndoWhilePonderingTakesBackTheUsersLastMove) {
     expectSecondMoveLegalAfter(run, {"a3a4"});
 }
 
+TEST(StrongXboardPonder, APingThatCameWhileThinkingIsAnsweredAfterTheMove) {
+    // Kept back during the think, the ping must not wait behind a ponder
+    // search that only a move of the user's would end.
+    const auto out = xboard(ponderScript("hard") + "ping 9\n", "pong 9");
+    std::size_t move = 0, pong = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].rfind("move ", 0) == 0) move = i;
+        if (out[i] == "pong 9") pong = i;
+    }
+    EXPECT_LT(move, pong);
+    EXPECT_GT(move, 0u);
+}
+
 TEST(StrongXboardPonder, EasyMeansNoPondering) {
     const auto out = xboard(ponderScript("easy"), "\nmove ");
     EXPECT_EQ(withStart(out, "move ").size(), 1u);
