@@ -2,7 +2,6 @@
 
 #include "board/board.h"
 #include "hash/bookprobe.h"
-#include "hash/budget.h"
 #include "hash/timecontrol.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
@@ -12,6 +11,7 @@
 #include "search/options.h"
 #include "session/pv.h"
 #include "session/record.h"
+#include "session/timeplan.h"
 
 namespace osprey {
 
@@ -21,21 +21,9 @@ constexpr int CentipawnsPerUnit = 10;  // the evaluation counts tenths of a pawn
 
 const Limits* limitsInForce = nullptr;
 ThinkListener* listenerInForce = nullptr;
-MoveBudget budget{0, 0};
-MoveBudget ponderBudget{0, 0};
+TimePlan plan;
+TimePlan ponderPlan;
 std::uint64_t ponderNodes = 0;
-
-// What the limits allow this move: a time per move aimed at, else the
-// clock's share capped by a move time.
-MoveBudget budgetFor(const Limits& limits, Colour engine) {
-    if (limits.moveTimeIsAim && limits.moveTimeMs != NoTime)
-        return budgetForTimePerMove(limits.moveTimeMs, limits.overheadMs);
-    MoveBudget b{0, 0};
-    if (limits.clockMs[engine] != NoTime)
-        b = budgetForClock(limits.clockMs[engine], limits.incrementMs[engine], limits.movesToGo, limits.overheadMs);
-    if (limits.moveTimeMs != NoTime) b = budgetForMoveTime(b, limits.moveTimeMs, limits.overheadMs);
-    return b;
-}
 
 bool readInput() { return listenerInForce->pollInput(); }
 
@@ -84,7 +72,7 @@ bool deepens(const Limits& limits, Colour engine) {
 void beginClassicSearch(const Limits& limits, ThinkListener& listener, Colour engine) {
     limitsInForce = &limits;
     listenerInForce = &listener;
-    budget = budgetFor(limits, engine);
+    plan = planMove(limits, engine);
     clearSearchLimits();
     searchLimits.active = 1;
     searchLimits.start = clockMs();
@@ -93,10 +81,10 @@ void beginClassicSearch(const Limits& limits, ThinkListener& listener, Colour en
     iterationHook = listener.wantsIterations() ? reportIteration : nullptr;
     restrictRoot(limits, listener);
     if (limits.ponder) {
-        ponderBudget = budget;
+        ponderPlan = plan;
         ponderNodes = limits.nodes;
     } else {
-        searchLimits.hardMs = budget.hardMs;
+        searchLimits.hardMs = plan.hardMs;
         searchLimits.nodeBudget = limits.nodes;
     }
 }
@@ -110,7 +98,7 @@ bool chooseClassicMove() {
     } else {
         const Colour engine = gameRecord.engineColour;
         const int depth = limits.depth != 0 ? limits.depth : MaxSearchDepth;
-        const int softMs = limits.ponder ? 0 : budget.softMs;
+        const int softMs = limits.ponder ? 0 : plan.softMs;
         const bool book = limits.book && searchLimits.rootMoveCount == 0;
         fromBook = searchForGui(SearchRequest{depth, softMs, book, deepens(limits, engine)});
     }
@@ -134,8 +122,8 @@ void endClassicSearch() {
 
 void classicPonderhit() {
     searchLimits.start = clockMs();
-    searchLimits.softMs = ponderBudget.softMs;
-    searchLimits.hardMs = ponderBudget.hardMs;
+    searchLimits.softMs = ponderPlan.softMs;
+    searchLimits.hardMs = ponderPlan.hardMs;
     searchLimits.nodeBudget = ponderNodes;
     searchLimits.startNodes = nodeCount;
 }

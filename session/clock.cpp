@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hash/budget.h"
 #include "hash/timecontrol.h"
+#include "session/options.h"
 #include "session/record.h"
 
 namespace osprey {
 
 namespace {
 
-// The process's own delay, kept back from every move under the GUI's clock.
-constexpr int ReserveMs = 50;
 constexpr int MsPerSecond = 1000;
 constexpr int MsPerCentisecond = 10;
 
@@ -85,10 +83,9 @@ Limits clockLimitsFor(Colour engine, int engineMoves) {
     Limits limits;
     limits.levelClock = state.depthLimit == 0 && state.secondsPerMove == 0 && !state.levelSet;
     limits.depth = state.depthLimit;
-    limits.overheadMs = ReserveMs;
+    limits.overheadMs = optionValue(OptionId::MoveOverhead);
     if (state.secondsPerMove > 0) {
         limits.moveTimeMs = state.secondsPerMove * MsPerSecond;
-        limits.moveTimeIsAim = true;
         return limits;
     }
     const int clock = engineClockMs();
@@ -96,7 +93,7 @@ Limits clockLimitsFor(Colour engine, int engineMoves) {
     limits.clockMs[engine] = clock;
     if (state.levelSet) {
         limits.incrementMs[engine] = state.incrementMs;
-        limits.movesToGo = movesToGoInSession(state.movesPerSession, engineMoves);
+        limits.movesToGo = state.movesPerSession > 0 ? state.movesPerSession - engineMoves % state.movesPerSession : 0;
     }
     return limits;
 }

@@ -16,6 +16,7 @@
 #include "session/classic.h"
 #include "session/movetext.h"
 #include "session/record.h"
+#include "session/timeplan.h"
 #include "strong/engine.h"
 
 namespace osprey {
@@ -130,20 +131,16 @@ strong::Limits strongLimits(const Limits& limits, const chess::Position& pos) {
     strong::Limits out;
     out.depth = limits.depth;
     out.nodes = static_cast<std::int64_t>(std::min<std::uint64_t>(limits.nodes, INT64_MAX));
-    if (limits.moveTimeMs != NoTime) out.movetime = std::max(1, limits.moveTimeMs);
-    if (limits.clockMs[White] != NoTime) out.wtime = limits.clockMs[White];
-    if (limits.clockMs[Black] != NoTime) out.btime = limits.clockMs[Black];
-    out.winc = limits.incrementMs[White];
-    out.binc = limits.incrementMs[Black];
-    out.movestogo = limits.movesToGo;
+    const Colour mover = pos.sideToMove() == chess::White ? White : Black;
+    TimePlan plan = planMove(limits, mover);
     out.mate = std::min(limits.mate, MostMateMoves);
     out.infinite = limits.infinite;
     out.ponder = limits.ponder;
-    const bool noLimit = out.depth == 0 && out.nodes == 0 && out.movetime == 0 && out.wtime < 0 && out.btime < 0 &&
-                         out.mate == 0 && !out.infinite && !out.ponder;
-    if (noLimit) out.movetime = UnlimitedThinkMs;
-    chess::MoveList legal;
-    chess::generateLegal(pos, legal);
+    const bool noLimit = out.depth == 0 && out.nodes == 0 && !plan.limited() && out.mate == 0 && !out.infinite &&
+                         !out.ponder;
+    if (noLimit) plan.softMs = plan.hardMs = UnlimitedThinkMs;
+    out.softMs = plan.softMs;
+    out.hardMs = plan.hardMs;
     for (int i = 0; i < limits.rootMoveCount; ++i) {
         char text[MoveTextSize];
         writeMoveText(gameRecord.current, limits.rootMoves[i], text);
@@ -296,7 +293,6 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     }
 
     strong::Engine& e = strongEngine();
-    e.setMoveOverhead(limits.overheadMs);
     e.setPosition(pos, history);
     const strong::Limits searchLimits = strongLimits(limits, pos);
     if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();

@@ -22,7 +22,6 @@ struct Limits {
     int depth = 0;                      // plies; 0: as deep as the search goes
     std::uint64_t nodes = 0;            // 0: no node budget
     int moveTimeMs = NoTime;            // this move's time
-    bool moveTimeIsAim = false;         // ... aimed at as well as kept to ("st")
     int clockMs[2] = {NoTime, NoTime};  // time left, by colour
     int incrementMs[2] = {0, 0};
     int movesToGo = 0;                  // before the clock is filled again; 0: unknown

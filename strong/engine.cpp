@@ -47,7 +47,6 @@ public:
     SharedSearch shared;
     std::vector<std::unique_ptr<Worker>> workers;
     int multiPV = 1;
-    int moveOverhead = 30;
     std::mutex ponderMutex;
     bool ponderhitPending = false;
 
@@ -93,7 +92,6 @@ Engine::~Engine() = default;
 bool Engine::setHash(std::size_t mb) { return state_->tt.resize(mb); }
 void Engine::setThreads(int count) { state_->setThreads(std::clamp(count, 1, 256)); }
 void Engine::setMultiPV(int lines) { state_->multiPV = std::clamp(lines, 1, 256); }
-void Engine::setMoveOverhead(int ms) { state_->moveOverhead = std::max(0, ms); }
 void Engine::clearHash() { state_->tt.clear(); }
 int Engine::threads() const { return int(state_->workers.size()); }
 std::size_t Engine::hashMb() const { return state_->tt.sizeMb(); }
@@ -117,13 +115,13 @@ void Engine::stop() { state_->shared.stop.store(true); }
 
 void Engine::ponderhit() {
     std::lock_guard<std::mutex> lock(state_->ponderMutex);
-    state_->shared.startNs.store(SharedSearch::nowNs());
+    state_->shared.planStartNs.store(SharedSearch::nowNs());
     state_->shared.pondering.store(false);
     state_->ponderhitPending = true;
 }
 
 void Engine::ponderhit(const Limits& limits) {
-    state_->shared.plan = planTime(limits, state_->shared.root.sideToMove(), state_->moveOverhead);
+    state_->shared.time.replan(limits);
     std::lock_guard<std::mutex> lock(state_->ponderMutex);
     state_->shared.pondering.store(false);
     state_->ponderhitPending = true;
@@ -133,8 +131,9 @@ Result Engine::search(const Limits& limits, Listener& listener) {
     EngineState& s = *state_;
     SharedSearch& shared = s.shared;
     shared.startNs.store(SharedSearch::nowNs());
+    shared.planStartNs.store(shared.startNs.load());
     shared.limits = limits;
-    shared.plan = planTime(limits, shared.root.sideToMove(), s.moveOverhead);
+    shared.time.start(limits);
     shared.multiPV = s.multiPV;
     {
         std::lock_guard<std::mutex> lock(s.ponderMutex);

@@ -18,9 +18,11 @@ namespace strong {
 struct Limits {
     int depth = 0;               // 0: no depth limit
     std::int64_t nodes = 0;      // 0: no node limit
-    std::int64_t movetime = 0;   // ms; 0: none
-    std::int64_t wtime = -1, btime = -1, winc = 0, binc = 0;  // ms; -1: no clock
-    int movestogo = 0;
+    // The move's time as the caller planned it, in ms from the search's
+    // start (from the ponder hit when pondering): an aim that the search
+    // shortens or stretches by how settled it is, and a limit it never
+    // passes. 0: no time limit.
+    std::int64_t softMs = 0, hardMs = 0;
     int mate = 0;                // find a mate in this many moves
     bool infinite = false;
     bool ponder = false;
@@ -72,7 +74,6 @@ public:
     bool setHash(std::size_t mb);
     void setThreads(int count);  // 1..256
     void setMultiPV(int lines);  // 1..256
-    void setMoveOverhead(int ms);
     void clearHash();
     // Forgets the table and every history, for a new game.
     void newGame();
@@ -81,11 +82,12 @@ public:
     void setPosition(const chess::Position& pos, const std::vector<chess::Key>& history);
     Result search(const Limits& limits, Listener& listener);
     void stop();
+    // The search goes on under its time limits, counted from now.
     void ponderhit();
-    // A ponderhit whose time is planned again from these limits (a clock read
-    // since the ponder search began) and counted from the search's start, so
-    // that a long ponder moves at once. Only from Listener::poll(), on the
-    // search's own thread, which alone reads the plan.
+    // A ponderhit whose time is planned again (softMs and hardMs of these
+    // limits, for a clock read since the ponder search began) and counted
+    // from the search's start, so that a long ponder moves at once. Only from
+    // Listener::poll(), on the search's own thread, which alone reads the plan.
     void ponderhit(const Limits& limits);
 
     int threads() const;

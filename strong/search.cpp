@@ -97,8 +97,8 @@ void Worker::checkLimits() {
     if (n < nextCheck_) return;
     nextCheck_ = n + 2048;
     if (shared_.listener) shared_.listener->poll();
-    if (shared_.plan.limited && !shared_.pondering.load(std::memory_order_relaxed) &&
-        shared_.elapsedMs() >= shared_.plan.hard && completedDepth_ >= 1)
+    if (completedDepth_ >= 1 && !shared_.pondering.load(std::memory_order_relaxed) &&
+        shared_.time.stopNow(shared_.plannedElapsedMs()))
         shared_.stop.store(true, std::memory_order_relaxed);
 }
 
@@ -517,9 +517,6 @@ void Worker::run() {
 
     const Limits& limits = shared_.limits;
     const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxPly - 1) : MaxPly - 1;
-    Move lastBest = NoMove;
-    int stability = 0;
-    int lastScore = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         // Helpers spread over the depths so that they are not in lockstep.
         if (id_ > 0 && depth > 1 && depth < maxDepth && (depth + id_) % 3 == 0) continue;
@@ -537,16 +534,9 @@ void Worker::run() {
         if (limits.mate > 0 && best.score >= MateScore - (2 * limits.mate - 1)) break;
         // A mate found is not improved by going much deeper.
         if (std::abs(best.score) >= MateInMaxPly && depth >= 2 * (MateScore - std::abs(best.score)) + 8) break;
-        if (!shared_.plan.limited || shared_.pondering.load(std::memory_order_relaxed)) continue;
-        // Time: settle early on a stable best move, stretch when it changes
-        // or the score drops.
-        stability = best.move == lastBest ? std::min(stability + 1, 6) : 0;
-        double scale = 1.3 - 0.1 * stability;
-        if (depth > 4 && best.score < lastScore - 30) scale *= 1.3;
-        if (rootMoves_.size() == 1) scale = 0.2;
-        lastBest = best.move;
-        lastScore = best.score;
-        if (double(shared_.elapsedMs()) >= double(shared_.plan.soft) * scale) break;
+        if (shared_.pondering.load(std::memory_order_relaxed)) continue;
+        if (!shared_.time.startAnother(depth, best.move, best.score, int(rootMoves_.size()), shared_.plannedElapsedMs()))
+            break;
     }
 }
 

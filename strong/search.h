@@ -30,13 +30,14 @@ class Worker;
 struct SharedSearch {
     TranspositionTable* tt = nullptr;
     Limits limits;
-    TimePlan plan;
+    TimeManager time;  // the main thread's alone
     chess::Position root;
     std::vector<chess::Key> history;
     int multiPV = 1;
     std::atomic<bool> stop{false};
     std::atomic<bool> pondering{false};
-    std::atomic<std::int64_t> startNs{0};  // steady clock; ponderhit moves it
+    std::atomic<std::int64_t> startNs{0};      // steady clock: the search's start, for reports
+    std::atomic<std::int64_t> planStartNs{0};  // the time plan counts from here; a ponderhit moves it
     std::vector<Worker*> workers;
     Listener* listener = nullptr;
 
@@ -45,6 +46,7 @@ struct SharedSearch {
             .count();
     }
     std::int64_t elapsedMs() const { return (nowNs() - startNs.load(std::memory_order_relaxed)) / 1000000; }
+    std::int64_t plannedElapsedMs() const { return (nowNs() - planStartNs.load(std::memory_order_relaxed)) / 1000000; }
     std::uint64_t totalNodes() const;
 };
 

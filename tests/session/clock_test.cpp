@@ -39,7 +39,6 @@ TEST_F(ClockTest, TimePerMoveIsAimedAt) {
     const Limits limits = clockLimits();
     EXPECT_FALSE(limits.levelClock);
     EXPECT_EQ(limits.moveTimeMs, 4000);
-    EXPECT_TRUE(limits.moveTimeIsAim);
     forgetMoveLimits();
     setDepthLimit(6);
     EXPECT_EQ(clockLimits().depth, 6);

@@ -115,7 +115,7 @@ private:
         } else if (name == "MultiPV") {
             engine_.setMultiPV(std::stoi(value));
         } else if (name == "Move Overhead") {
-            engine_.setMoveOverhead(std::stoi(value));
+            (void)value;  // the caller plans the time
         } else if (name == "Clear Hash") {
             engine_.clearHash();
         } else if (name == "UCI_Chess960") {
@@ -169,12 +169,10 @@ private:
             }
             if (word == "depth") in >> limits.depth;
             else if (word == "nodes") in >> limits.nodes;
-            else if (word == "movetime") in >> limits.movetime;
-            else if (word == "wtime") in >> limits.wtime;
-            else if (word == "btime") in >> limits.btime;
-            else if (word == "winc") in >> limits.winc;
-            else if (word == "binc") in >> limits.binc;
-            else if (word == "movestogo") in >> limits.movestogo;
+            else if (word == "movetime") {
+                in >> limits.hardMs;
+                limits.softMs = limits.hardMs;
+            }
             else if (word == "mate") in >> limits.mate;
             else if (word == "infinite") limits.infinite = true;
             else if (word == "ponder") limits.ponder = true;
