@@ -7,6 +7,7 @@
 // command loop.
 #include "engine/uci.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -421,11 +422,18 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
+// The classic search sees a mate in N moves at 2N + 1 plies (it sees a mate
+// as a king that can be taken); beyond its deepest search it searches that.
+constexpr std::int64_t pliesToSeeMate(std::int64_t moves) { return 2 * moves + 1; }
+
 int depthLimit() {
     const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
     std::int64_t depth = deepest;
     if (go.depth != NotGiven) depth = go.depth;
-    if (!strongMode() && go.mate != NotGiven && go.mate < MaxSearchDepth && 2 * go.mate < depth) depth = 2 * go.mate;
+    if (!strongMode() && go.mate != NotGiven && go.mate > 0) {
+        if (go.mate > (deepest - 1) / 2) say("mate in more moves than the deepest search sees: searching its full depth");
+        else depth = std::min(depth, pliesToSeeMate(go.mate));
+    }
     return static_cast<int>(clamp(depth, 1, deepest));
 }
 

@@ -1,6 +1,8 @@
 #include "search/driver.h"
 
 #include <cassert>
+#include <chrono>
+#include <thread>
 
 #include "board/board.h"
 #include "board/gamemove.h"
@@ -34,8 +36,15 @@ void reportIteration(int score) {
 bool playFromBook() {
     if (!setBookMove()) return false;
     // Input that asks for the move at once ends the pause (protocols only).
+    // The loop rests a millisecond between readings rather than spin a core,
+    // but for its last few, so that it still ends on the first reading at
+    // the full pause.
+    constexpr int RestUntilLastMs = 3;
     const std::int64_t t0 = clockMs();
-    while (msBetween(t0, clockMs()) < BookPauseMs && stopRequested == 0) checkSearchLimits();
+    for (std::int64_t waited = 0; waited < BookPauseMs && stopRequested == 0; waited = msBetween(t0, clockMs())) {
+        checkSearchLimits();
+        if (waited < BookPauseMs - RestUntilLastMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

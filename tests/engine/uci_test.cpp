@@ -494,6 +494,46 @@ TEST(UciSearch, MateIsScoredInMoves) {
     EXPECT_GE(firstLine(black, "info depth 4 score mate -1 "), 0) << joined(black);
 }
 
+// "go mate N" searches the depth at which this search sees a mate in N
+// (2N + 1 plies) and finds it.
+struct MateIn {
+    std::string name;
+    std::string fen;
+    int moves;
+    std::string best;
+};
+
+class UciMateIn : public ::testing::TestWithParam<MateIn> {};
+
+TEST_P(UciMateIn, IsFoundAtItsDepth) {
+    const MateIn& c = GetParam();
+    const std::vector<std::string> lines =
+        exchange({{"setoption name OwnBook value false\nposition fen " + c.fen + "\ngo mate " +
+                       std::to_string(c.moves) + "\n",
+                   "bestmove"}});
+    EXPECT_EQ(bestMove(lines), c.best) << joined(lines);
+    const std::string depth = std::to_string(2 * c.moves + 1);
+    EXPECT_GE(firstLine(lines, "info depth " + depth + " score mate " + std::to_string(c.moves) + " "), 0)
+        << joined(lines);
+    EXPECT_LT(firstLine(lines, "info depth " + std::to_string(2 * c.moves + 2) + " "), 0) << joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, UciMateIn,
+    ::testing::Values(
+        MateIn{"scholarsMate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 1, "h5f7"},
+        MateIn{"backRank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 1, "d1d8"},
+        MateIn{"knightThenBishop", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 2, "d5f6"},
+        MateIn{"kingHunt", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5"}),
+    caseName<MateIn>);
+
+TEST(UciSearch, AMateBeyondTheDeepestSearchIsSaidAndSearchedAtFullDepth) {
+    const std::vector<std::string> lines = exchange(
+        {{"setoption name OwnBook value false\nposition startpos moves e2e4\ngo mate 9 movetime 200\n", "bestmove"}});
+    EXPECT_GE(firstLine(lines, "info string mate in more moves than the deepest search sees"), 0) << joined(lines);
+    EXPECT_NE(bestMove(lines), "") << joined(lines);
+}
+
 // ---------------------------------------------------------------------------
 // Input while searching
 
