@@ -465,6 +465,7 @@ Limits goLimits() {
     if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));
     if (go.mate != NotGiven && go.mate <= 0) limits.nodes = 1;
     limits.infinite = go.infinite;
+    limits.book = !go.infinite;  // an analysis until "stop"
     limits.ponder = go.ponder;
     // With iterative deepening off, a search limited by its depth alone
     // searches that depth at once.

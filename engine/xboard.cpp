@@ -61,7 +61,6 @@ struct XboardState {
     Position edit;
     StopReason stopReason;
     bool fischerRandom;  // after "variant fischerandom", until "new": the game is fischerRandomGame
-    bool ponder;                     // "hard" (Strong mode only)
     bool pondering;                  // searching on the reply below until it comes
     char ponderMove[MoveTextSize];   // the reply expected
 };
@@ -137,8 +136,7 @@ void showPosition() { printOutcome(recordOutcome()); }
 // "memory" and "cores".
 void printOptionFeatures() {
     for (const Option& o : Options) {
-        if (!o.offeredToGuis || o.id == OptionId::Hash || o.id == OptionId::Threads || o.id == OptionId::Chess960)
-            continue;
+        if (!o.offeredToGuis || o.xboard != XboardForm::Feature) continue;
         const int name = static_cast<int>(o.name.size());
         const int value = optionValue(o.id);
         std::printf(" option=\"%.*s ", name, o.name.data());
@@ -307,7 +305,7 @@ char promotionLetter(const Position& before, int movesBefore) {
 // (kept while the engine thought, or come already), which go first.
 bool startPondering(const ThinkResult& result) {
     GameMove reply;
-    if (!state.ponder || !result.hasMove || !result.hasPonder || state.force || state.gameOver || state.analyzing ||
+    if (optionValue(OptionId::Ponder) == 0 || !result.hasMove || !result.hasPonder || state.force || state.gameOver || state.analyzing ||
         lineWaiting() || sideToMoveHasNoMove() || !readMoveText(result.ponder, &reply) || !playGameMove(reply))
         return false;
     if (sideToMoveHasNoMove()) {
@@ -546,8 +544,8 @@ void sdCommand(std::string_view rest) {
     setDepthLimit(depth < 1 ? 1 : depth > deepest ? deepest : depth);
 }
 
-void hardCommand(std::string_view) { state.ponder = true; }
-void easyCommand(std::string_view) { state.ponder = false; }
+void hardCommand(std::string_view) { setOption(OptionId::Ponder, 1); }
+void easyCommand(std::string_view) { setOption(OptionId::Ponder, 0); }
 
 void sayOptionNote() {
     if (const char* note = optionNote()) std::printf("telluser %s\n", note);

@@ -9,6 +9,7 @@
 #include "search/limits.h"
 #include "search/makemove.h"
 #include "search/options.h"
+#include "session/options.h"
 #include "session/pv.h"
 #include "session/record.h"
 #include "session/timeplan.h"
@@ -99,7 +100,7 @@ bool chooseClassicMove() {
         const Colour engine = gameRecord.engineColour;
         const int depth = limits.depth != 0 ? limits.depth : MaxSearchDepth;
         const int softMs = limits.ponder ? 0 : plan.softMs;
-        const bool book = limits.book && searchLimits.rootMoveCount == 0;
+        const bool book = limits.book && bookAnswers() && searchLimits.rootMoveCount == 0;
         fromBook = searchForGui(SearchRequest{depth, softMs, book, deepens(limits, engine)});
     }
     if (listenerInForce->dropMove()) {

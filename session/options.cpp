@@ -25,16 +25,21 @@ constexpr std::string_view ModeNames[] = {"Classic", "Strong"};
 int nullMoveSetting = 1;
 int ponderSetting = 0;
 int moveOverheadMs = DefaultMoveOverheadMs;
-int strongSettings[9] = {ClassicMode, DefaultHashMb, 1, 1, 0, 0, DefaultBookDepth, 0, 0};
+int mode = ClassicMode;
+int hashMb = DefaultHashMb;
+int threads = 1;
+int lines = 1;
+int bookDepth = DefaultBookDepth;
+int bookBestMove = 0;
+int chess960 = 0;
+int analyseMode = 0;
 char bookFile[MostPathLength + 1] = "";
 const char* note = nullptr;
 
-// Where each option's value lives, in the order of OptionId.
-int* const Storage[OptionCount] = {
-    &iterativeDeepeningEnabled, &mtdfEnabled,        &nullMoveSetting,    &bookEnabled,
-    &ponderSetting,             &moveOverheadMs,     &searchDepth,        &strongSettings[0],
-    &strongSettings[1],         &strongSettings[2],  &strongSettings[3],  &strongSettings[4],
-    &strongSettings[5],         &strongSettings[6],  &strongSettings[7],  &strongSettings[8]};
+const char* nullMoveChanged(OptionId) {
+    nullMoveEnabled = nullMoveSetting;
+    return nullptr;
+}
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -48,26 +53,49 @@ bool sameNameAnyCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The table: each row with its value and what a change does.
 const Option Options[OptionCount] = {
-    {OptionId::IterativeDeepening, "IterativeDeepening", OptionType::Check, 1, 0, 1, true, nullptr},
-    {OptionId::Mtdf, "MTDf", OptionType::Check, 0, 0, 1, true, nullptr},
-    {OptionId::NullMove, "NullMove", OptionType::Check, 1, 0, 1, true, nullptr},
-    {OptionId::OwnBook, "OwnBook", OptionType::Check, 1, 0, 1, true, nullptr},
-    {OptionId::Ponder, "Ponder", OptionType::Check, 0, 0, 1, true, nullptr},
-    {OptionId::MoveOverhead, "Move Overhead", OptionType::Spin, DefaultMoveOverheadMs, 0, MostMoveOverheadMs, true, nullptr},
-    {OptionId::Strength, "Strength", OptionType::Spin, 3, MinSearchDepthOption, MaxSearchDepthOption, false, nullptr},
-    {OptionId::Mode, "Mode", OptionType::Combo, ClassicMode, ClassicMode, StrongMode, true, ModeNames},
-    {OptionId::Hash, "Hash", OptionType::Spin, DefaultHashMb, 1, MostHashMb, true, nullptr},
-    {OptionId::Threads, "Threads", OptionType::Spin, 1, 1, MostThreads, true, nullptr},
-    {OptionId::MultiPV, "MultiPV", OptionType::Spin, 1, 1, MostLines, true, nullptr},
-    {OptionId::ClearHash, "Clear Hash", OptionType::Button, 0, 0, 0, true, nullptr},
-    {OptionId::BookFile, "BookFile", OptionType::String, 0, 0, 0, true, nullptr},
-    {OptionId::BookDepth, "BookDepth", OptionType::Spin, DefaultBookDepth, 1, MostBookDepth, true, nullptr},
-    {OptionId::BookBestMove, "BookBestMove", OptionType::Check, 0, 0, 1, true, nullptr},
-    {OptionId::Chess960, "UCI_Chess960", OptionType::Check, 0, 0, 1, true, nullptr},
+    {OptionId::IterativeDeepening, "IterativeDeepening", OptionType::Check, 1, 0, 1, true, nullptr, XboardForm::Feature,
+     &iterativeDeepeningEnabled, nullptr},
+    {OptionId::Mtdf, "MTDf", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::Feature, &mtdfEnabled, nullptr},
+    {OptionId::NullMove, "NullMove", OptionType::Check, 1, 0, 1, true, nullptr, XboardForm::Feature, &nullMoveSetting,
+     nullMoveChanged},
+    {OptionId::OwnBook, "OwnBook", OptionType::Check, 1, 0, 1, true, nullptr, XboardForm::Feature, &bookEnabled, nullptr},
+    // xboard's "hard" and "easy" set it too.
+    {OptionId::Ponder, "Ponder", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::Feature, &ponderSetting, nullptr},
+    {OptionId::MoveOverhead, "Move Overhead", OptionType::Spin, DefaultMoveOverheadMs, 0, MostMoveOverheadMs, true,
+     nullptr, XboardForm::Feature, &moveOverheadMs, nullptr},
+    {OptionId::Strength, "Strength", OptionType::Spin, 3, MinSearchDepthOption, MaxSearchDepthOption, false, nullptr,
+     XboardForm::None, &searchDepth, nullptr},
+    {OptionId::Mode, "Mode", OptionType::Combo, ClassicMode, ClassicMode, StrongMode, true, ModeNames,
+     XboardForm::Feature, &mode, strongOptionChanged},
+    {OptionId::Hash, "Hash", OptionType::Spin, DefaultHashMb, 1, MostHashMb, true, nullptr, XboardForm::Memory, &hashMb,
+     strongOptionChanged},
+    {OptionId::Threads, "Threads", OptionType::Spin, 1, 1, MostThreads, true, nullptr, XboardForm::Cores, &threads,
+     strongOptionChanged},
+    {OptionId::MultiPV, "MultiPV", OptionType::Spin, 1, 1, MostLines, true, nullptr, XboardForm::Feature, &lines,
+     strongOptionChanged},
+    {OptionId::ClearHash, "Clear Hash", OptionType::Button, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
+     strongOptionChanged},
+    {OptionId::BookFile, "BookFile", OptionType::String, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
+     strongOptionChanged},
+    {OptionId::BookDepth, "BookDepth", OptionType::Spin, DefaultBookDepth, 1, MostBookDepth, true, nullptr,
+     XboardForm::Feature, &bookDepth, nullptr},
+    {OptionId::BookBestMove, "BookBestMove", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::Feature,
+     &bookBestMove, nullptr},
+    {OptionId::Chess960, "UCI_Chess960", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::Variant, &chess960,
+     nullptr},
+    // xboard analyses with "analyze".
+    {OptionId::AnalyseMode, "UCI_AnalyseMode", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::None,
+     &analyseMode, nullptr},
 };
 
-const Option& option(OptionId id) { return Options[static_cast<std::size_t>(id)]; }
+const Option& option(OptionId id) {
+    for (const Option& o : Options) {
+        if (o.id == id) return o;
+    }
+    return Options[0];  // every id has its row
+}
 
 const Option* findOption(std::string_view name) {
     for (const Option& o : Options) {
@@ -76,20 +104,24 @@ const Option* findOption(std::string_view name) {
     return nullptr;
 }
 
-int optionValue(OptionId id) { return *Storage[static_cast<std::size_t>(id)]; }
+int optionValue(OptionId id) {
+    const Option& o = option(id);
+    return o.value != nullptr ? *o.value : o.defaultValue;
+}
+
+bool bookAnswers() { return bookEnabled == 1 && analyseMode == 0; }
 
 bool setOption(OptionId id, int value) {
     const Option& o = option(id);
     note = nullptr;
     if (o.type == OptionType::Button) value = 0;
     if (value < o.min || value > o.max) return false;
-    *Storage[static_cast<std::size_t>(id)] = value;
-    if (id == OptionId::NullMove) nullMoveEnabled = value;
-    if (static_cast<int>(id) >= static_cast<int>(OptionId::Mode)) note = strongOptionChanged(id);
+    if (o.value != nullptr) *o.value = value;
+    if (o.changed != nullptr) note = o.changed(id);
     return true;
 }
 
-std::string_view stringOptionValue(OptionId) { return bookFile; }
+std::string_view stringOptionValue(OptionId) { return bookFile; }  // the one string option
 
 bool setStringOption(OptionId id, std::string_view value) {
     note = nullptr;
@@ -97,7 +129,7 @@ bool setStringOption(OptionId id, std::string_view value) {
     if (sameNameAnyCase(value, "<empty>")) value = {};
     std::memcpy(bookFile, value.data(), value.size());
     bookFile[value.size()] = '\0';
-    note = strongOptionChanged(id);
+    note = option(id).changed(id);
     return true;
 }
 
@@ -111,7 +143,7 @@ int comboChoice(const Option& o, std::string_view text) {
     return -1;
 }
 
-bool strongMode() { return strongSettings[0] == StrongMode; }
+bool strongMode() { return mode == StrongMode; }
 
 void restoreNullMove() { nullMoveEnabled = nullMoveSetting; }
 

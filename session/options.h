@@ -26,9 +26,14 @@ enum class OptionId {
     BookDepth,     // moves of the game the book file is asked for
     BookBestMove,  // the book file's best move, else one picked by weight
     Chess960,      // castling written as the king taking its own rook
+    AnalyseMode,   // a GUI analyses: the book does not answer
 };
 
 enum class OptionType { Check, Spin, Combo, Button, String };
+
+// How xboard carries an option: as an option= entry of its feature line, by
+// a command of its own, or not at all.
+enum class XboardForm { Feature, Memory, Cores, Variant, None };
 
 enum EngineMode { ClassicMode = 0, StrongMode = 1 };
 
@@ -41,12 +46,19 @@ struct Option {
     int max;
     bool offeredToGuis;  // listed by UCI
     const std::string_view* choices;  // a combo's values, by number (min to max)
+    XboardForm xboard;
+    int* value;  // where the value lives (none for a button or a string)
+    // What a change does besides storing the value; what it could not do, or
+    // nullptr.
+    const char* (*changed)(OptionId id);
 };
 
-constexpr std::size_t OptionCount = 16;
+constexpr std::size_t OptionCount = 17;
 extern const Option Options[OptionCount];
 
 const Option& option(OptionId id);
+// Whether the book may answer a search: the option OwnBook, and no GUI analysing.
+bool bookAnswers();
 // The option of that name, whatever the case of its letters; nullptr for none.
 const Option* findOption(std::string_view name);
 

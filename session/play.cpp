@@ -9,6 +9,7 @@
 #include "movegen/tables.h"
 #include "search/driver.h"
 #include "session/record.h"
+#include "session/strong.h"
 
 namespace osprey {
 
@@ -49,6 +50,7 @@ void startGuiGame() {
     clearTranspositionTable();
     newGame();  // builds the book into the table: after the clearing
     startRecord(startPosition(), White);
+    startStrongGame();
 }
 
 const Outcome* playConsoleMove(GameMove move) {

@@ -266,6 +266,11 @@ void forgetStrongPosition() {
 
 void noteRecordInStep() { recordInStep = true; }
 
+void startStrongGame() {
+    forgetStrongPosition();
+    if (engine) engine->newGame();
+}
+
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
@@ -282,7 +287,8 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     }
     if (!positionGiven) setEngineColour(gameRecord.current.toMove);
 
-    if (limits.book && limits.rootMoveCount == 0) {
+    // Several lines asked for are an analysis: the book does not answer.
+    if (limits.book && bookAnswers() && optionValue(OptionId::MultiPV) == 1 && limits.rootMoveCount == 0) {
         const chess::Move move = bookMove(pos);
         if (!move.isNone()) {
             result.hasMove = true;

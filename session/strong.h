@@ -29,6 +29,9 @@ const char* setStrongPosition(std::string_view fen, std::string_view moves, std:
                               bool fischerRandom = false);
 // Think takes the game record's position again.
 void forgetStrongPosition();
+// A new game: the record's position again, and the strong engine's table
+// and histories emptied when it has them.
+void startStrongGame();
 // The game record holds the same game as the position given, so the built-in
 // book may be asked about it.
 void noteRecordInStep();

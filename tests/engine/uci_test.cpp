@@ -132,7 +132,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\n"));
-    ASSERT_EQ(lines.size(), 18u) << joined(lines);
+    ASSERT_EQ(lines.size(), 19u) << joined(lines);
     EXPECT_GT(lines[0].size(), std::string("id name Osprey ").size());
     EXPECT_EQ(lines[0].substr(0, 15), "id name Osprey ");
     EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + 1, lines.end())),
@@ -152,14 +152,15 @@ TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
               "option name BookDepth type spin default 20 min 1 max 1000\n"
               "option name BookBestMove type check default false\n"
               "option name UCI_Chess960 type check default false\n"
+              "option name UCI_AnalyseMode type check default false\n"
               "uciok\n");
 }
 
 TEST(UciHandshake, IsAnsweredAgain) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\nuci\n"));
-    ASSERT_EQ(lines.size(), 36u) << joined(lines);
-    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 18)),
-              joined(std::vector<std::string>(lines.begin() + 18, lines.end())));
+    ASSERT_EQ(lines.size(), 38u) << joined(lines);
+    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 19)),
+              joined(std::vector<std::string>(lines.begin() + 19, lines.end())));
 }
 
 TEST(UciHandshake, ConsoleStartUpComesFirstAndNothingElseAfter) {
@@ -533,6 +534,65 @@ TEST(UciSearch, AMateBeyondTheDeepestSearchIsSaidAndSearchedAtFullDepth) {
     EXPECT_GE(firstLine(lines, "info string mate in more moves than the deepest search sees"), 0) << joined(lines);
     EXPECT_NE(bestMove(lines), "") << joined(lines);
 }
+
+// An analysis in the opening searches, with the book on: a search until
+// "stop", UCI_AnalyseMode, and several lines in Strong mode.
+struct Analysis {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+class UciAnalysisInTheOpening : public ::testing::TestWithParam<Analysis> {};
+
+TEST_P(UciAnalysisInTheOpening, SearchesInsteadOfTheBook) {
+    const std::vector<std::string> lines = exchange(GetParam().steps);
+    EXPECT_GE(firstLine(lines, "info depth 2 "), 0) << joined(lines);
+    EXPECT_LT(firstLine(lines, "info nodes 0 "), 0) << joined(lines);
+    EXPECT_NE(bestMove(lines), "") << joined(lines);
+}
+
+const std::string Opening = "position startpos moves e2e4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UciAnalysisInTheOpening,
+    ::testing::Values(Analysis{"infiniteClassic", {{Opening + "go infinite\n", "info depth 2 "}, {"stop\n", "bestmove"}}},
+                      Analysis{"infiniteStrong",
+                               {{"setoption name Mode value Strong\n" + Opening + "go infinite\n", "info depth 2 "},
+                                {"stop\n", "bestmove"}}},
+                      Analysis{"analyseModeClassic",
+                               {{"setoption name UCI_AnalyseMode value true\n" + Opening + "go movetime 300\n",
+                                 "bestmove"}}},
+                      Analysis{"analyseModeStrong",
+                               {{"setoption name Mode value Strong\nsetoption name UCI_AnalyseMode value true\n" +
+                                     Opening + "go movetime 300\n",
+                                 "bestmove"}}},
+                      Analysis{"multiPVStrong",
+                               {{"setoption name Mode value Strong\nsetoption name MultiPV value 3\n" + Opening +
+                                     "go movetime 300\n",
+                                 "bestmove"}}}),
+    caseName<Analysis>);
+
+TEST(UciBook, AnswersAnOrdinaryGoInTheOpening) {
+    const std::vector<std::string> lines = exchange({{Opening + "go movetime 300\n", "bestmove"}});
+    EXPECT_LT(firstLine(lines, "info depth "), 0) << joined(lines);
+    EXPECT_NE(bestMove(lines), "") << joined(lines);
+}
+
+// "ucinewgame" starts from the start position in either mode.
+class UciNewGame : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UciNewGame, StartsFromTheStartPosition) {
+    const std::vector<std::string> lines =
+        exchange({{std::string("setoption name Mode value ") + GetParam() +
+                       "\nsetoption name OwnBook value false\nposition fen 8/8/4k3/8/8/3K4/8/8 w - - 0 1\n"
+                       "ucinewgame\ngo depth 3\n",
+                   "bestmove"}});
+    const std::string move = bestMove(lines);
+    ASSERT_EQ(move.size(), 4u) << joined(lines);
+    EXPECT_TRUE(move[1] == '1' || move[1] == '2') << move;  // a white piece from its first ranks
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UciNewGame, ::testing::Values("Classic", "Strong"));
 
 // ---------------------------------------------------------------------------
 // Input while searching
