@@ -7,7 +7,6 @@
 // command loop.
 #include "engine/uci.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -31,6 +30,7 @@ namespace {
 constexpr int MsPerSecond = 1000;
 constexpr std::int64_t MostClockMs = 1 << 30;  // longer clocks are taken as this
 constexpr std::int64_t MostPerftDepth = 20;
+constexpr std::int64_t MostMateMoves = 1000;  // longer mates are looked for as this
 
 // ---------------------------------------------------------------------------
 // State
@@ -422,19 +422,9 @@ std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
-// The classic search sees a mate in N moves at 2N + 1 plies (it sees a mate
-// as a king that can be taken); beyond its deepest search it searches that.
-constexpr std::int64_t pliesToSeeMate(std::int64_t moves) { return 2 * moves + 1; }
-
 int depthLimit() {
-    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
-    std::int64_t depth = deepest;
-    if (go.depth != NotGiven) depth = go.depth;
-    if (!strongMode() && go.mate != NotGiven && go.mate > 0) {
-        if (go.mate > (deepest - 1) / 2) say("mate in more moves than the deepest search sees: searching its full depth");
-        else depth = std::min(depth, pliesToSeeMate(go.mate));
-    }
-    return static_cast<int>(clamp(depth, 1, deepest));
+    const int deepest = engineAbilities().deepestDepth;
+    return static_cast<int>(clamp(go.depth, 1, deepest));
 }
 
 // What the search hears: every finished iteration, and the input.
@@ -444,6 +434,7 @@ public:
     void currentMove(int depth, const char* move, int number) override { printCurrentMove(depth, move, number); }
     bool pollInput() override { return readInputWhileSearching(); }
     void rootMovesIgnored() override { say("no playable move in searchmoves, searching every move"); }
+    void mateBeyondDepth() override { say("mate in more moves than the deepest search sees: searching its full depth"); }
 };
 
 Listener listener;
@@ -458,8 +449,8 @@ Limits goLimits() {
     limits.movesToGo = static_cast<int>(clamp(go.movesToGo, 0, MostClockMs));
     if (go.moveTime != NotGiven) limits.moveTimeMs = static_cast<int>(clamp(go.moveTime, 0, MostClockMs));
     limits.overheadMs = optionValue(OptionId::MoveOverhead);
-    if (go.depth != NotGiven || (go.mate != NotGiven && !strongMode())) limits.depth = depthLimit();
-    if (go.mate != NotGiven && go.mate > 0 && strongMode()) limits.mate = static_cast<int>(clamp(go.mate, 1, StrongMostDepth));
+    if (go.depth != NotGiven) limits.depth = depthLimit();
+    if (go.mate != NotGiven && go.mate > 0) limits.mate = static_cast<int>(clamp(go.mate, 1, MostMateMoves));
     // "nodes 0" (or less), like "mate 0" (or less), stops at the first
     // look at the limits.
     if (go.nodes != NotGiven) limits.nodes = static_cast<std::uint64_t>(clamp(go.nodes, 1, LargeNumber));

@@ -540,7 +540,7 @@ void pingCommand(std::string_view rest) {
 void sdCommand(std::string_view rest) {
     int depth = 0;
     if (!readNumber(rest, &depth)) return;
-    const int deepest = strongMode() ? StrongMostDepth : MaxSearchDepth;
+    const int deepest = engineAbilities().deepestDepth;
     setDepthLimit(depth < 1 ? 1 : depth > deepest ? deepest : depth);
 }
 

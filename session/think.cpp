@@ -50,7 +50,32 @@ bool searchBoard(const Limits& limits, ThinkListener& listener) {
 
 void chooseTurnMove() { searchBoard(*turnLimits, *turnListener); }
 
+// The classic search sees a mate in N moves at 2N + 1 plies (it sees a mate
+// as a king that can be taken).
+constexpr int pliesToSeeMate(int moves) { return 2 * moves + 1; }
+constexpr int ClassicMostMateMoves = (MaxSearchDepth - 1) / 2;
+
+// A mate looked for, as the classic search's depth.
+Limits classicLimits(const Limits& limits, ThinkListener& listener) {
+    Limits out = limits;
+    if (limits.mate <= 0) return out;
+    out.mate = 0;
+    if (limits.mate > ClassicMostMateMoves) {
+        listener.mateBeyondDepth();
+        if (out.depth == 0) out.depth = MaxSearchDepth;
+        return out;
+    }
+    const int plies = pliesToSeeMate(limits.mate);
+    out.depth = out.depth == 0 || out.depth > plies ? plies : out.depth;
+    return out;
+}
+
 }  // namespace
+
+EngineAbilities engineAbilities() {
+    if (strongMode()) return EngineAbilities{StrongMostDepth, StrongMostDepth / 2, true, true};
+    return EngineAbilities{MaxSearchDepth, ClassicMostMateMoves, false, false};
+}
 
 int msSinceThink() { return static_cast<int>(msBetween(thinkStart, clockMs())); }
 std::uint64_t nodesSinceThink() { return nodeCount - thinkStartNodes; }
@@ -66,7 +91,7 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
         setEngineMove(NoSquare, NoSquare);
     } else {
         setEngineColour(gameRecord.current.toMove);
-        result.fromBook = searchBoard(limits, listener);
+        result.fromBook = searchBoard(classicLimits(limits, listener), listener);
         const SearchFigures figures = lastSearchFigures();
         result.depth = figures.depth;
         result.score = figures.alpha;

@@ -26,7 +26,7 @@ struct Limits {
     int incrementMs[2] = {0, 0};
     int movesToGo = 0;                  // before the clock is filled again; 0: unknown
     int overheadMs = 0;                 // kept back from the clock and the move time
-    int mate = 0;                       // moves to a mate looked for; 0: none
+    int mate = 0;                       // moves to a mate looked for, with depth as a further limit; 0: none
     bool infinite = false;              // no answer before a stop
     bool ponder = false;                // the time limits start at ponderhit()
     bool levelClock = false;            // the plain game's level clock instead (see search/deepening.h)
@@ -68,6 +68,9 @@ public:
     virtual bool pollInput() = 0;
     // None of the limits' root moves can be played: every move is searched.
     virtual void rootMovesIgnored() {}
+    // The mate asked for is longer than the deepest search sees: the search
+    // goes to its full depth.
+    virtual void mateBeyondDepth() {}
     // After a stop: whether the move found must be dropped (the game in
     // hand has changed).
     virtual bool dropMove() { return false; }
@@ -89,6 +92,16 @@ struct ThinkResult {
     bool noLegalMove;     // the side to move had no move: mated or stalemated
     bool mated;
 };
+
+// What the engine that thinks now can do: the front ends ask this, never
+// which engine it is.
+struct EngineAbilities {
+    int deepestDepth;   // plies
+    int mostMateMoves;  // the longest mate a search of deepestDepth finds
+    bool fischerRandom; // plays Fischer Random chess
+    bool ponders;       // searches on the opponent's time under xboard
+};
+EngineAbilities engineAbilities();
 
 // Searches the record's side to move as the engine; the engine plays that
 // colour from now on.
