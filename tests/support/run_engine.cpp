@@ -87,7 +87,9 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     Pipe err = makePipe();
     if (in.read < 0 || out.read < 0 || err.read < 0) return result;
 
-    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     // The environment is put together before the fork: the child only execs.
     std::vector<char*> envp;
     for (const std::string& entry : options.environment) envp.push_back(const_cast<char*>(entry.c_str()));
@@ -101,7 +103,7 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
         dup2(in.read, STDIN_FILENO);
         dup2(out.write, STDOUT_FILENO);
         dup2(err.write, STDERR_FILENO);
-        execve(path.c_str(), argv, envp.data());
+        execve(path.c_str(), argv.data(), envp.data());
         _exit(ExecFailedStatus);
     }
     closeEnd(in.read);

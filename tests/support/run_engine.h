@@ -40,6 +40,8 @@ struct RunOptions {
     // "NAME=value" entries set in the program's environment on top of the
     // test's own.
     std::vector<std::string> environment;
+    // Command-line arguments after the program's name.
+    std::vector<std::string> arguments;
 };
 
 RunResult runProgram(const std::string& path, const std::string& input, RunOptions options = {});

@@ -22,27 +22,13 @@
 
 #include "chess/movegen.h"
 #include "strong/engine.h"
+#include "tools/common/random.h"
 
 namespace {
 
 using namespace chess;
 
-// A small generator of our own, so the games do not depend on the library's
-// distributions.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % std::uint64_t(n)); }
-
-private:
-    std::uint64_t state_;
-};
+using osprey::Random;
 
 struct Quiet : strong::Listener {
     void onInfo(const strong::Info&) override {}
