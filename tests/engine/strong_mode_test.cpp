@@ -396,3 +396,30 @@ TEST(StrongXboardPonder, EasyMeansNoPondering) {
 
 }  // namespace
 }  // namespace osprey
+
+namespace osprey {
+namespace {
+
+// Times reported after a ponderhit go on from the search's start: they never
+// run backwards.
+TEST(StrongPonder, TimeRunsOnAcrossPonderhit) {
+    const std::string script = std::string(Strong) +
+                               "setoption name OwnBook value false\nposition startpos moves e2e4 e7e5\n"
+                               "go ponder wtime 2000 btime 2000 winc 100 binc 100\n";
+    RunOptions options;
+    options.holds.push_back(Hold{"info depth 9 ", std::string("uci\n").size() + script.size()});
+    const std::vector<std::string> out = uci(script + "ponderhit\n", options);
+    int last = -1;
+    int count = 0;
+    for (const std::string& line : out) {
+        const std::string time = wordAfter(line, "time");
+        if (line.rfind("info ", 0) != 0 || time.empty()) continue;
+        EXPECT_GE(std::stoi(time), last) << line;
+        last = std::stoi(time);
+        ++count;
+    }
+    EXPECT_GT(count, 9);
+}
+
+}  // namespace
+}  // namespace osprey
