@@ -19,6 +19,7 @@
 #include "session/movetext.h"
 #include "session/options.h"
 #include "session/play.h"
+#include "session/hand.h"
 #include "session/record.h"
 #include "session/strong.h"
 #include "session/think.h"
@@ -45,9 +46,6 @@ struct UciState {
 
 UciState state = {false, false, false, false};
 
-// The record as it was before a "position" command, restored when the
-// command names a bad FEN or an illegal move.
-GameRecord recordBefore;
 
 void flush() { std::fflush(stdout); }
 
@@ -141,24 +139,9 @@ void setoptionCommand(std::string_view rest) {
 // ---------------------------------------------------------------------------
 // The position
 
-void ucinewgameCommand(std::string_view) { startGuiGame(); }
-
-void restoreRecord() {
-    gameRecord = recordBefore;
-    layOutBoard();
-}
-
-// The moves of a "position" command played on the record; false at an
-// illegal one, whose text is then in *bad.
-bool playRecordMoves(std::string_view moves, std::string_view* bad) {
-    for (Split move = split(moves); !move.word.empty(); move = split(move.rest)) {
-        GameMove m;
-        if (!readMoveText(move.word, &m) || !playGameMove(m)) {
-            *bad = move.word;
-            return false;
-        }
-    }
-    return true;
+void ucinewgameCommand(std::string_view) {
+    startGuiGame();
+    takeRecordGame();
 }
 
 void sayBadFen(const char* why, std::string_view fen) {
@@ -166,24 +149,6 @@ void sayBadFen(const char* why, std::string_view fen) {
     fen = cleanForEcho(fen, clean);
     std::printf("info string bad FEN (%s): %.*s\n", why, static_cast<int>(fen.size()), fen.data());
     flush();
-}
-
-// In Strong mode the position is read with the full rules (Chess960 set-ups
-// and castling included); the record follows it where it can, for the
-// built-in book.
-void strongPositionCommand(bool startpos, const Split& fenAndMoves) {
-    std::string_view bad;
-    if (const char* why = setStrongPosition(startpos ? std::string_view{} : fenAndMoves.word, fenAndMoves.rest, &bad)) {
-        if (bad.empty()) sayBadFen(why, fenAndMoves.word);
-        else say("illegal move, position unchanged: ", bad);
-        return;
-    }
-    Position start = startPosition();
-    if (!startpos && readPosition(fenAndMoves.word, &start) != nullptr) return;
-    recordBefore = gameRecord;
-    startRecord(start, start.toMove);
-    if (playRecordMoves(fenAndMoves.rest, &bad)) noteRecordInStep();
-    else restoreRecord();
 }
 
 // "position startpos|fen FEN [moves M1 ... Mi]"
@@ -195,24 +160,11 @@ void positionCommand(std::string_view rest) {
         say("position needs startpos or fen: ", rest);
         return;
     }
-    if (strongMode()) {
-        strongPositionCommand(startpos, fenAndMoves);
-        return;
-    }
-    Position start = startPosition();
-    if (!startpos) {
-        if (const char* why = readPosition(fenAndMoves.word, &start)) {
-            sayBadFen(why, fenAndMoves.word);
-            return;
-        }
-    }
-    recordBefore = gameRecord;
-    startRecord(start, start.toMove);
+    const char* why = nullptr;
     std::string_view bad;
-    if (!playRecordMoves(fenAndMoves.rest, &bad)) {
-        restoreRecord();
-        say("illegal move, position unchanged: ", bad);
-    }
+    if (setUpHandGame(startpos ? std::string_view{} : fenAndMoves.word, fenAndMoves.rest, &why, &bad)) return;
+    if (why != nullptr) sayBadFen(why, fenAndMoves.word);
+    else say("illegal move, position unchanged: ", bad);
 }
 
 // ---------------------------------------------------------------------------
@@ -550,6 +502,7 @@ void startUci() {
     readWholeLines(UciLineLength);
     takeNullMoveFromSearch();
     startRecord(startPosition(), White);
+    takeRecordGame();
     uciCommand({});
 }
 

@@ -28,13 +28,13 @@
 #include "engine/words.h"
 #include "game/position.h"
 #include "session/clock.h"
+#include "session/hand.h"
 #include "session/movetext.h"
 #include "session/options.h"
 #include "session/play.h"
 #include "session/record.h"
 #include "session/strong.h"
 #include "session/think.h"
-#include "session/variantgame.h"
 
 namespace osprey {
 
@@ -60,13 +60,11 @@ struct XboardState {
     Colour editColour;
     Position edit;
     StopReason stopReason;
-    bool fischerRandom;  // after "variant fischerandom", until "new": the game is fischerRandomGame
     bool pondering;                  // searching on the reply below until it comes
     char ponderMove[MoveTextSize];   // the reply expected
 };
 
 XboardState state = {};
-VariantGame fischerRandomGame;
 
 // ---------------------------------------------------------------------------
 // Numbers and moves
@@ -173,12 +171,8 @@ void sendFeatures() {
 // A thinking line: ply, score in centipawns from the engine's side (mates
 // as 100000 + moves), time in centiseconds, nodes and the principal variation.
 void printThinking(const IterationInfo& report) {
-    const char* pv = report.pv;
-    char fischerRandomPv[sizeof report.pv];
-    if (state.fischerRandom) {
-        fischerRandomGame.writeXboardVariation(report.pv, fischerRandomPv, sizeof fischerRandomPv);
-        pv = fischerRandomPv;
-    }
+    char pv[sizeof report.pv];
+    writeHandVariation(report.pv, pv, sizeof pv);
     int score = report.centipawns;
     if (report.mate) score = (report.mateMoves > 0 ? XboardMateScore : -XboardMateScore) + report.mateMoves;
     std::printf("%d %d %d %llu %s\n", report.depth, score, report.ms / MsPerCentisecond,
@@ -276,27 +270,12 @@ public:
 
 Listener listener;
 
-// The game in hand's side to move and engine, whichever game it is.
-Colour sideToMove() { return state.fischerRandom ? fischerRandomGame.sideToMove() : gameRecord.current.toMove; }
-Colour engineColour() { return state.fischerRandom ? fischerRandomGame.engineColour() : gameRecord.engineColour; }
-void playEngineAs(Colour colour) {
-    if (state.fischerRandom) fischerRandomGame.setEngineColour(colour);
-    else setEngineColour(colour);
-}
-bool gameFull() { return state.fischerRandom ? fischerRandomGame.full() : gameRecord.moveCount >= MaxGameMoves; }
+Colour sideToMove() { return gameInHand().sideToMove(); }
+Colour engineColour() { return gameInHand().engineColour(); }
 
 bool engineToMove() {
     return !state.force && !state.gameOver && !state.analyzing && !state.editing && sideToMove() == engineColour() &&
-           !gameFull();
-}
-
-// The piece letter of the engine's last recorded move when it promotes
-// (played from before), else '\0'.
-char promotionLetter(const Position& before, int movesBefore) {
-    if (gameRecord.moveCount == movesBefore) return '\0';
-    char text[MoveTextSize];
-    writeMoveText(before, gameRecord.moves[gameRecord.moveCount - 1], text);
-    return text[4];
+           !gameInHand().full();
 }
 
 // After the engine's move: with pondering on and the game going on, the
@@ -304,12 +283,12 @@ char promotionLetter(const Position& before, int movesBefore) {
 // turn; false when there is nothing to ponder, or when lines are waiting
 // (kept while the engine thought, or come already), which go first.
 bool startPondering(const ThinkResult& result) {
-    GameMove reply;
-    if (optionValue(OptionId::Ponder) == 0 || !result.hasMove || !result.hasPonder || state.force || state.gameOver || state.analyzing ||
-        lineWaiting() || sideToMoveHasNoMove() || !readMoveText(result.ponder, &reply) || !playGameMove(reply))
+    if (optionValue(OptionId::Ponder) == 0 || !handPonders() || !result.hasMove || !result.hasPonder || state.force ||
+        state.gameOver || state.analyzing || lineWaiting() || !gameInHand().hasLegalMove() ||
+        !playHandMove(result.ponder))
         return false;
-    if (sideToMoveHasNoMove()) {
-        takeBackMoves(1);
+    if (!gameInHand().hasLegalMove()) {
+        takeBackHandMoves(1);
         return false;
     }
     std::snprintf(state.ponderMove, sizeof state.ponderMove, "%s", result.ponder);
@@ -319,68 +298,56 @@ bool startPondering(const ThinkResult& result) {
     return true;
 }
 
-// The strong engine's turn: its move, then the position and any result
-// for a person watching; then, after "hard", its pondering, which may end
-// in the next move.
-void strongTurn() {
-    Limits limits = clockLimits();
-    for (;;) {
-        ThinkResult result;
-        const Outcome& after = playStrongTurn(limits, listener, &result);
-        if (state.pondering || state.stopReason == StopReason::Discard) {
-            if (state.pondering) takeBackMoves(1);  // the reply did not come
-            state.pondering = false;
+// The engine's move in the texts of the game in hand: the console's own
+// (the classic engine), or "move X" and the picture with any announcement,
+// or "move X" and any end of the game (Fischer Random).
+void printTurn(const HandTurn& turn) {
+    switch (turn.texts) {
+        case TurnTexts::Console: answerMove(*turn.picture, turn.promotionLetter); return;
+        case TurnTexts::MoveAndPicture:
+            if (turn.moved) std::printf("move %s\n", turn.move);
+            printOutcome(*turn.picture);
             return;
-        }
-        if (result.hasMove) std::printf("move %s\n", result.move);
-        printOutcome(after);
-        if (!startPondering(result)) return;
-        limits = clockLimits();
-        limits.ponder = true;
-        limits.book = false;
+        case TurnTexts::MoveAndEnd:
+            if (turn.moved) std::printf("move %s\n", turn.move);
+            std::fputs(gameEndText(turn.end), stdout);
+            return;
     }
 }
 
 // Fischer Random is played by the strong engine only.
-void refuseFischerRandom() {
+void sayFischerRandomNeedsStrong() {
     std::fputs("tellusererror Fischer Random needs the option Mode=Strong\n", stdout);
     flush();
 }
 
-// The engine's turn in Fischer Random: a finished game's result (the
-// opponent's move ended it), else the engine's move and any result after it.
-void fischerRandomTurn() {
-    if (!strongMode()) {
-        refuseFischerRandom();
-        return;
-    }
-    if (const GameEnd end = fischerRandomGame.end(); end != GameEnd::None) {
-        std::fputs(gameEndText(end), stdout);
-        return;
-    }
-    const Limits limits = clockLimitsFor(fischerRandomGame.engineColour(), fischerRandomGame.engineMovesPlayed());
-    const VariantTurn turn = fischerRandomGame.playEngineTurn(limits, listener);
-    if (state.stopReason == StopReason::Discard) return;
-    if (turn.moved) std::printf("move %s\n", turn.move.c_str());
-    std::fputs(gameEndText(turn.end), stdout);
+bool refusesTheVariant() {
+    if (handPlayable()) return false;
+    sayFischerRandomNeedsStrong();
+    return true;
 }
 
+// The engine's turn: its move, then the position and any result for a
+// person watching; then, after "hard", its pondering, which may end in the
+// next move.
 void thinkAndMove() {
     if (!engineToMove()) return;
     state.stopReason = StopReason::None;
-    if (state.fischerRandom) {
-        fischerRandomTurn();
-        return;
+    if (refusesTheVariant()) return;
+    Limits limits = clockLimits();
+    for (;;) {
+        const HandTurn turn = playHandTurn(limits, listener);
+        if (state.pondering || state.stopReason == StopReason::Discard) {
+            if (state.pondering) takeBackHandMoves(1);  // the reply did not come
+            state.pondering = false;
+            return;
+        }
+        printTurn(turn);
+        if (!startPondering(turn.result)) return;
+        limits = clockLimits();
+        limits.ponder = true;
+        limits.book = false;
     }
-    if (strongMode()) {
-        strongTurn();
-        return;
-    }
-    const Position before = gameRecord.current;
-    const int movesBefore = gameRecord.moveCount;
-    const Outcome& result = playEngineTurn(clockLimits(), listener);
-    if (state.stopReason == StopReason::Discard) return;
-    answerMove(result, promotionLetter(before, movesBefore));
 }
 
 // Searches the side to move until input arrives or the depth runs out.
@@ -389,37 +356,22 @@ void analyse() {
     limits.infinite = true;
     limits.book = false;
     state.stopReason = StopReason::None;
-    if (state.fischerRandom) {
-        if (!strongMode()) refuseFischerRandom();
-        else fischerRandomGame.think(limits, listener);
-        fischerRandomGame.setEngineColour(state.engineColourBeforeAnalysis);
-        return;
-    }
-    if (!think(limits, listener).noLegalMove) setEngineColour(state.engineColourBeforeAnalysis);
+    if (!refusesTheVariant()) think(limits, listener);
+    setHandEngineColour(state.engineColourBeforeAnalysis);
 }
 
 // ---------------------------------------------------------------------------
 // Moves
 
-void fischerRandomMove(std::string_view text) {
-    if (!fischerRandomGame.play(text)) sayIllegalMove(text);
-    else thinkAndMove();
-}
-
 void userMove(std::string_view text) {
-    if (state.fischerRandom) {
-        fischerRandomMove(text);
-        return;
-    }
-    GameMove move;
-    if (!readMoveText(text, &move) || !playGameMove(move)) {
+    if (!playHandMove(text)) {
         sayIllegalMove(text);
-        answerMove(illegalOutcome());
+        if (handPictures()) answerMove(illegalOutcome());
         return;
     }
     if (engineToMove()) {
         thinkAndMove();
-    } else if (!state.analyzing) {
+    } else if (!state.analyzing && handPictures()) {
         showPosition();
     }
 }
@@ -446,11 +398,13 @@ void editLine(std::string_view line) {
         p.halfmoveClock = 0;
         Position checked;
         if (soundPosition(p, &checked) != nullptr) {  // the rights drop where king or rook is not at home
+            takeRecordGame();
             sayIllegalPosition();
             flush();
             return;
         }
         startRecord(checked, gameRecord.engineColour);
+        takeRecordGame();
         state.gameOver = false;
         showPosition();
     } else if (Square s = NoSquare; line.size() == 3 && readSquareText(line.substr(1), &s)) {
@@ -464,8 +418,8 @@ void editLine(std::string_view line) {
 // Command handlers, each given the rest of the line after its word.
 
 void newCommand(std::string_view) {
-    state.fischerRandom = false;
     printOutcome(startNewGame());
+    takeRecordGame();
     state.force = false;
     state.gameOver = false;
     forgetMoveLimits();
@@ -473,58 +427,51 @@ void newCommand(std::string_view) {
 
 // The console's "white": a new game in which the engine moves first, as white.
 void whiteCommand(std::string_view) {
-    state.fischerRandom = false;
     state.force = false;
     state.gameOver = false;
     flush();
     printOutcome(startGameEngineFirst());
+    takeRecordGame();
 }
 
 void forceCommand(std::string_view) { state.force = true; }
 
 void goCommand(std::string_view) {
     state.force = false;
-    playEngineAs(sideToMove());
+    setHandEngineColour(sideToMove());
     thinkAndMove();
 }
 
 void playotherCommand(std::string_view) {
     state.force = false;
-    playEngineAs(otherColour(sideToMove()));
+    setHandEngineColour(otherColour(sideToMove()));
 }
 
 void usermoveCommand(std::string_view rest) { userMove(rest); }
 
 void takeBack(int count) {
-    if (!(state.fischerRandom ? fischerRandomGame.takeBack(count) : takeBackMoves(count))) return;
+    if (!takeBackHandMoves(count)) return;
     state.gameOver = false;
-    if (!state.analyzing && !state.fischerRandom) showPosition();
+    if (!state.analyzing && handPictures()) showPosition();
 }
 
 void undoCommand(std::string_view) { takeBack(1); }
 void removeCommand(std::string_view) { takeBack(2); }
 
 void setboardCommand(std::string_view fen) {
-    if (state.fischerRandom) {
-        if (fischerRandomGame.start(fen)) state.gameOver = false;
-        else sayIllegalPosition();
-        return;
-    }
-    Position p;
-    if (const char* why = readPosition(fen, &p)) {
+    const char* why = nullptr;
+    if (!setUpHandGame(fen, &why)) {
         sayIllegalPosition();
-        std::printf("# %s\n", why);
+        if (why != nullptr) std::printf("# %s\n", why);
         flush();
         return;
     }
-    startRecord(p, gameRecord.engineColour);
     state.gameOver = false;
-    if (!state.analyzing) showPosition();
+    if (!state.analyzing && handPictures()) showPosition();
 }
 
 // Edit sets up a position of normal chess.
 void editCommand(std::string_view) {
-    state.fischerRandom = false;
     state.editing = true;
     state.editColour = White;
     state.edit = gameRecord.current;
@@ -617,17 +564,15 @@ void exitCommand(std::string_view) { state.analyzing = false; }
 void variantCommand(std::string_view rest) {
     const std::string_view name = trim(rest);
     if (name == "normal") {
-        state.fischerRandom = false;
+        takeRecordGame();
     } else if (name != "fischerandom") {
         char clean[EchoBufferSize];
         const std::string_view shown = cleanForEcho(name, clean);
         std::printf("Error (unsupported variant): %.*s\n", static_cast<int>(shown.size()), shown.data());
-    } else if (!strongMode()) {
-        refuseFischerRandom();
+    } else if (!engineAbilities().fischerRandom) {
+        sayFischerRandomNeedsStrong();
     } else {
-        fischerRandomGame.start();
-        fischerRandomGame.setEngineColour(gameRecord.engineColour);
-        state.fischerRandom = true;
+        startHandGame(engineColour(), true);
         state.gameOver = false;
     }
 }
@@ -668,8 +613,7 @@ LineResult dispatch(std::string_view text) {
         command.handle(line.rest);
         return LineResult::Done;
     }
-    const bool castling = state.fischerRandom && isCastlingText(line.word);
-    if ((looksLikeMove(line.word) || castling) && line.rest.empty()) {
+    if ((looksLikeMove(line.word) || handReadsAsMove(line.word)) && line.rest.empty()) {
         userMove(line.word);
         return LineResult::Done;
     }
@@ -683,6 +627,7 @@ void startXboard() {
     readWholeLines(XboardLineLength);
     clearClock();
     startRecord(startPosition(), Black);
+    takeRecordGame();
     sendFeatures();
 }
 

@@ -5,7 +5,7 @@
 
 #include "hash/timecontrol.h"
 #include "session/options.h"
-#include "session/record.h"
+#include "session/hand.h"
 
 namespace osprey {
 
@@ -25,16 +25,6 @@ struct ClockState {
 };
 
 ClockState state = {};
-
-// Moves the engine has played since the record's start.
-int engineMovesPlayed() {
-    int count = 0;
-    for (int i = 0; i < gameRecord.moveCount; ++i) {
-        const Colour mover = i % 2 == 0 ? gameRecord.start.toMove : otherColour(gameRecord.start.toMove);
-        if (mover == gameRecord.engineColour) ++count;
-    }
-    return count;
-}
 
 // The engine's clock: "time" gives the time left, else "level" its base.
 // Under "level" every "time" counts, and one of 0 or less means "move now";
@@ -77,7 +67,7 @@ void setTimeLeftOnClock(int centiseconds) {
     state.clockGiven = true;
 }
 
-Limits clockLimits() { return clockLimitsFor(gameRecord.engineColour, engineMovesPlayed()); }
+Limits clockLimits() { return clockLimitsFor(gameInHand().engineColour(), gameInHand().engineMovesPlayed()); }
 
 Limits clockLimitsFor(Colour engine, int engineMoves) {
     Limits limits;

@@ -22,7 +22,7 @@ void forgetMoveLimits();
 // the clock.
 void setTimeLeftOnClock(int centiseconds);
 
-// The limits of the engine's next move in the record's game: the plain
+// The limits of the engine's next move in the game in hand: the plain
 // game's level clock unless a depth, a time per move or a level is set.
 Limits clockLimits();
 // The same for a game kept elsewhere, in which the engine plays engine and

@@ -15,6 +15,7 @@
 #include "game/fen.h"
 #include "session/classic.h"
 #include "session/movetext.h"
+#include "session/hand.h"
 #include "session/record.h"
 #include "session/timeplan.h"
 #include "strong/engine.h"
@@ -33,16 +34,6 @@ PolyglotBook bookFile;
 std::string bookPath;  // the file bookFile was read from
 std::string bookNote;
 
-// The position in hand when a protocol gave it as text (UCI in Strong mode);
-// otherwise think reads the game record.
-// (Made when first given: a position needs the attack tables, which are
-// built at start-up in an order that no other unit's statics may rely on.)
-bool positionGiven = false;
-std::optional<chess::Position> givenPosition;
-std::vector<chess::Key> givenHistory;
-bool givenFischerRandom = false;
-// The game record holds the same game, so the built-in book may be asked.
-bool recordInStep = true;
 // The position the strong engine searches now, while it does.
 const chess::Position* searchRoot = nullptr;
 
@@ -70,37 +61,12 @@ const char* openBookFile() {
     return bookNote.c_str();
 }
 
-// The game record's game as a full-rules position, with the keys of the
-// positions before it for repetitions.
-bool positionFromRecord(chess::Position* pos, std::vector<chess::Key>* history) {
-    char fen[FenBufferSize];
-    writeFen(gameRecord.start, fen);
-    if (!pos->setFen(fen)) return false;
-    history->clear();
-    Position walk = gameRecord.start;
-    for (int i = 0; i < gameRecord.moveCount; ++i) {
-        char text[MoveTextSize];
-        writeMoveText(walk, gameRecord.moves[i], text);
-        const chess::Move move = chess::parseMove(*pos, text);
-        if (move.isNone()) return false;
-        history->push_back(pos->key());
-        pos->makeMove(move);
-        applyMove(walk, gameRecord.moves[i]);
-    }
-    return true;
-}
-
-// The position in hand, its castling written as the option Chess960 says
-// (always as the king taking its rook in a Fischer Random game).
-bool positionInHand(chess::Position* pos, std::vector<chess::Key>* history) {
-    if (positionGiven) {
-        *pos = *givenPosition;
-        *history = givenHistory;
-    } else if (!positionFromRecord(pos, history)) {
-        return false;
-    }
-    pos->setChess960((positionGiven && givenFischerRandom) || optionValue(OptionId::Chess960) != 0);
-    return true;
+// The game in hand, its castling written as the option Chess960 says (always
+// as the king taking its rook in a Fischer Random game).
+chess::Position positionInHand() {
+    chess::Position pos = gameInHand().position();
+    pos.setChess960(gameInHand().fischerRandom() || optionValue(OptionId::Chess960) != 0);
+    return pos;
 }
 
 std::uint32_t randomSeed() {
@@ -120,8 +86,7 @@ chess::Move bookMove(const chess::Position& pos) {
         return text ? chess::parseMove(pos, *text) : chess::Move();
     }
     GameMove move;
-    if (positionGiven && !recordInStep) return chess::Move();
-    if (!classicBookMove(&move)) return chess::Move();
+    if (!recordInStep() || !classicBookMove(&move)) return chess::Move();
     char text[MoveTextSize];
     writeMoveText(gameRecord.current, move, text);
     return chess::parseMove(pos, text);
@@ -211,7 +176,6 @@ void writeText(const std::string& text, char* out) {
 
 const char* strongOptionChanged(OptionId id) {
     if (id == OptionId::Mode) {
-        forgetStrongPosition();
         if (!strongMode()) return nullptr;
         strongEngine();
         return openBookFile();
@@ -231,43 +195,7 @@ const char* strongOptionChanged(OptionId id) {
     }
 }
 
-const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove,
-                              bool fischerRandom) {
-    chess::Position pos;
-    pos.setChess960(fischerRandom || optionValue(OptionId::Chess960) != 0);
-    if (!fen.empty() && !pos.setFen(std::string(fen))) return "bad FEN";
-    std::vector<chess::Key> history;
-    while (!moves.empty()) {
-        const std::size_t start = moves.find_first_not_of(' ');
-        if (start == std::string_view::npos) break;
-        moves.remove_prefix(start);
-        const std::string_view word = moves.substr(0, moves.find(' '));
-        moves.remove_prefix(word.size());
-        const chess::Move move = chess::parseMove(pos, std::string(word));
-        if (move.isNone()) {
-            *badMove = word;
-            return "illegal move";
-        }
-        history.push_back(pos.key());
-        pos.makeMove(move);
-    }
-    givenPosition = pos;
-    givenHistory = std::move(history);
-    givenFischerRandom = fischerRandom;
-    positionGiven = true;
-    recordInStep = false;
-    return nullptr;
-}
-
-void forgetStrongPosition() {
-    positionGiven = false;
-    recordInStep = true;
-}
-
-void noteRecordInStep() { recordInStep = true; }
-
 void startStrongGame() {
-    forgetStrongPosition();
     if (engine) engine->newGame();
 }
 
@@ -275,9 +203,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
     openBookFile();
-    chess::Position pos;
-    std::vector<chess::Key> history;
-    if (!positionInHand(&pos, &history)) return result;
+    const chess::Position pos = positionInHand();
     chess::MoveList legal;
     chess::generateLegal(pos, legal);
     if (legal.size == 0) {
@@ -285,7 +211,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
         result.mated = pos.inCheck();
         return result;
     }
-    if (!positionGiven) setEngineColour(gameRecord.current.toMove);
+    if (recordInStep()) setEngineColour(gameRecord.current.toMove);
 
     // Several lines asked for are an analysis: the book does not answer.
     if (limits.book && bookAnswers() && optionValue(OptionId::MultiPV) == 1 && limits.rootMoveCount == 0) {
@@ -299,7 +225,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     }
 
     strong::Engine& e = strongEngine();
-    e.setPosition(pos, history);
+    e.setPosition(pos, gameInHand().history());
     const strong::Limits searchLimits = strongLimits(limits, pos);
     if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();
     Relay relay(listener, pos);
@@ -337,9 +263,7 @@ void strongPonderhit(const Limits& limits) {
 }
 
 std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_t count)) {
-    chess::Position pos;
-    std::vector<chess::Key> history;
-    if (!positionInHand(&pos, &history)) return 0;
+    const chess::Position pos = positionInHand();
     std::uint64_t total = 0;
     for (const auto& [move, count] : chess::perftDivide(pos, depth)) {
         line(move.c_str(), count);

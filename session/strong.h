@@ -1,6 +1,6 @@
-// The strong engine behind think when the Mode option says Strong: the game
-// in hand becomes a full-rules position, the limits become the strong
-// engine's, and its reports become the session's. The engine and its table
+// The strong engine behind think when the Mode option says Strong: it
+// searches the game in hand (session/hand.h) as it stands, the limits become
+// the strong engine's, and its reports become the session's. The engine and its table
 // are made the first time Strong mode is chosen, so the classic engine
 // alone allocates nothing.
 #pragma once
@@ -20,21 +20,9 @@ constexpr int StrongMostDepth = 120;
 // mode); what it could not do, or nullptr.
 const char* strongOptionChanged(OptionId id);
 
-// A position given as text (a FEN, or the start position when fen is empty,
-// then moves in long algebraic notation), read with the full rules and kept
-// for the next think. Returns nullptr, or what is wrong: with an illegal
-// move, its text in *badMove. A Fischer Random game's position writes its
-// castling as the king taking its own rook whatever the option Chess960 says.
-const char* setStrongPosition(std::string_view fen, std::string_view moves, std::string_view* badMove,
-                              bool fischerRandom = false);
-// Think takes the game record's position again.
-void forgetStrongPosition();
-// A new game: the record's position again, and the strong engine's table
-// and histories emptied when it has them.
+// A new game: the strong engine's table and histories emptied when it has
+// them.
 void startStrongGame();
-// The game record holds the same game as the position given, so the built-in
-// book may be asked about it.
-void noteRecordInStep();
 
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener);
 void strongPonderhit();

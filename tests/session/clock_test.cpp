@@ -3,7 +3,7 @@
 
 #include "hash/timecontrol.h"
 #include "session/clock.h"
-#include "session/record.h"
+#include "session/hand.h"
 #include "support/position.h"
 
 namespace osprey {
@@ -15,7 +15,7 @@ protected:
         prepareEngine();
         initTimeControl();
         clearClock();
-        startRecord(startPosition(), Black);
+        startHandGame(Black);
     }
     void TearDown() override {
         clearClock();
@@ -51,11 +51,7 @@ TEST_F(ClockTest, LevelCountsTheEnginesMovesInTheSession) {
     EXPECT_EQ(limits.clockMs[Black], 300000);  // no "time" yet: the base
     EXPECT_EQ(limits.incrementMs[Black], 2000);
     EXPECT_EQ(limits.movesToGo, 40);
-    GameMove move;
-    for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6"}) {
-        ASSERT_TRUE(readMoveText(text, &move));
-        ASSERT_TRUE(playGameMove(move));
-    }
+    for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6"}) ASSERT_TRUE(playHandMove(text));
     EXPECT_EQ(clockLimits().movesToGo, 38);
     setTimeLeft(12345);
     EXPECT_EQ(clockLimits().clockMs[Black], 123450);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "session/variantgame.h"
+#include "session/game.h"
 #include "support/named_case.h"
 
 namespace osprey {
@@ -18,9 +18,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-VariantGame gameFrom(const std::string& fen) {
-    VariantGame game;
-    EXPECT_TRUE(game.start(fen)) << fen;
+Game gameFrom(const std::string& fen) {
+    Game game;
+    EXPECT_TRUE(game.start(fen, true)) << fen;
     return game;
 }
 
@@ -38,7 +38,7 @@ class VariantMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(VariantMoves, ReachTheFenWorkedOutByHand) {
     const MoveCase& c = GetParam();
-    VariantGame game = gameFrom(c.fen);
+    Game game = gameFrom(c.fen);
     const std::string before = game.fen();
     EXPECT_EQ(game.play(c.text), c.after != nullptr);
     EXPECT_EQ(game.fen(), c.after != nullptr ? c.after : before);
@@ -89,8 +89,8 @@ class VariantEnds : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(VariantEnds, AreSeenForTheSideToMove) {
     const EndCase& c = GetParam();
-    VariantGame game;
-    if (*c.fen == '\0') game.start();
+    Game game;
+    if (*c.fen == '\0') game.startAtStart(true);
     else game = gameFrom(c.fen);
     for (const char* move : c.moves) ASSERT_TRUE(game.play(move)) << move;
     EXPECT_EQ(game.end(), c.end);
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Taking back, the engine's colour, thinking lines
 
-TEST(VariantGame, TakingBackRestoresTheEarlierPositions) {
-    VariantGame game = gameFrom(BothWays);
+TEST(Game, TakingBackRestoresTheEarlierPositions) {
+    Game game = gameFrom(BothWays);
     ASSERT_TRUE(game.play("O-O"));
     ASSERT_TRUE(game.play("d8d7"));
     ASSERT_TRUE(game.play("a1a7"));
@@ -128,17 +128,40 @@ TEST(VariantGame, TakingBackRestoresTheEarlierPositions) {
     EXPECT_TRUE(game.play("O-O-O"));  // the right is back
 }
 
-TEST(VariantGame, CountsTheEngineMovesOfItsColour) {
-    VariantGame game;
-    game.start();
+TEST(Game, CountsTheEngineMovesOfItsColour) {
+    Game game;
     game.setEngineColour(Black);
     for (const char* move : {"e2e4", "e7e5", "g1f3"}) ASSERT_TRUE(game.play(move));
     EXPECT_EQ(game.engineMovesPlayed(), 1);
     EXPECT_EQ(game.sideToMove(), Black);
 }
 
-TEST(VariantGame, ThinkingLinesCastleWithLettersAndKeepWholeMoves) {
-    const VariantGame game = gameFrom(BothWays);
+// Normal chess: a capture, en passant and castling taken back in turn give
+// back each earlier position and its history of keys.
+TEST(Game, NormalChessTakesBackCaptureEnPassantAndCastling) {
+    Game game;
+    ASSERT_TRUE(game.start("r3k2r/pppp1ppp/8/4p3/3P4/8/PPP1PPPP/R3K2R w KQkq e6 0 1"));
+    std::vector<std::string> fens{game.fen()};
+    std::vector<std::size_t> keys{game.history().size()};
+    for (const char* move : {"d4e5", "d7d5", "e5d6", "e8g8", "e1c1"}) {
+        ASSERT_TRUE(game.play(move)) << move;
+        fens.push_back(game.fen());
+        keys.push_back(game.history().size());
+    }
+    EXPECT_EQ(fens[2], "r3k2r/ppp2ppp/8/3pP3/8/8/PPP1PPPP/R3K2R w KQkq d6 0 2");
+    EXPECT_EQ(fens[3], "r3k2r/ppp2ppp/3P4/8/8/8/PPP1PPPP/R3K2R b KQkq - 0 2");
+    EXPECT_EQ(fens[5], "r4rk1/ppp2ppp/3P4/8/8/8/PPP1PPPP/2KR3R b - - 2 3");
+    EXPECT_FALSE(game.play("e8c8"));  // castled already
+    for (int back = 1; back <= 5; ++back) {
+        ASSERT_TRUE(game.takeBack(1));
+        EXPECT_EQ(game.fen(), fens[static_cast<std::size_t>(5 - back)]);
+        EXPECT_EQ(game.history().size(), keys[static_cast<std::size_t>(5 - back)]);
+    }
+    EXPECT_FALSE(game.takeBack(1));
+}
+
+TEST(Game, ThinkingLinesCastleWithLettersAndKeepWholeMoves) {
+    const Game game = gameFrom(BothWays);
     char out[64];
     game.writeXboardVariation("e1h1 d8d7 a1a7 d7c6", out, sizeof out);
     EXPECT_STREQ(out, "O-O d8d7 a1a7 d7c6");
