@@ -10,11 +10,13 @@
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "strong/engine.h"
+#include "support/named_case.h"
 
 // A failed allocation must come back as a failure, not an abort, under
 // AddressSanitizer too.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
+namespace osprey {
 namespace {
 
 using namespace chess;
@@ -191,3 +193,4 @@ TEST(Table, ResizesAndKeepsTheOldTableWhenMemoryIsShort) {
 }
 
 }  // namespace
+}  // namespace osprey
