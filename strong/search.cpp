@@ -498,7 +498,6 @@ void Worker::report(int depth) {
 
 void Worker::run() {
     const Position& root = shared_.root;
-    nodes_.store(0, std::memory_order_relaxed);
     nextCheck_ = 0;
     completedDepth_ = 0;
     rootMoves_.clear();

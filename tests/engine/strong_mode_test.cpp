@@ -150,6 +150,29 @@ TEST(StrongOptions, MultiPVLinesAreDistinctAndBestFirst) {
     EXPECT_EQ(withStart(out, "bestmove ")[0].substr(9, 4), firsts[0]);
 }
 
+TEST(StrongOptions, TwoThreadsCountEachSearchOnItsOwn) {
+    // The second search used to count the first one's nodes: it stopped at
+    // once, or printed the old total at depth 1.
+    const std::string first = "uci\n" + std::string(Strong) +
+                              "setoption name Threads value 2\nsetoption name OwnBook value false\n"
+                              "position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5\n"
+                              "go nodes 200000\n";
+    const std::string second = "go nodes 100000\n";
+    RunOptions options;
+    options.holds.push_back(Hold{"bestmove", first.size()});
+    options.holds.push_back(Hold{"bestmove", first.size() + second.size()});
+    const auto run = runEngineWith(first + second + "quit\n", options);
+    EXPECT_FALSE(run.timedOut);
+    const auto out = lines(run.output);
+    const auto depthOne = withStart(out, "info depth 1 ");
+    const auto totals = withStart(out, "info nodes ");
+    ASSERT_EQ(depthOne.size(), 2u) << run.output;
+    ASSERT_EQ(totals.size(), 2u) << run.output;
+    EXPECT_LT(std::stoll(wordAfter(depthOne[1], "nodes")), 5000) << depthOne[1];
+    EXPECT_GE(std::stoll(wordAfter(" " + totals[1], "nodes")), 100000) << totals[1];
+    EXPECT_EQ(withStart(out, "bestmove ").size(), 2u);
+}
+
 TEST(StrongOptions, ATableThatCannotBeHadKeepsTheOldOne) {
     RunOptions options;
     options.environment.push_back("ASAN_OPTIONS=allocator_may_return_null=1");

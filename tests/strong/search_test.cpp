@@ -154,6 +154,30 @@ TEST(Search, TwoThreadsAgreeOnAForcedMate) {
     EXPECT_GT(r.nodes, 0u);
 }
 
+// The helpers' counts of one search must not carry into the next: the
+// second search used to see the first one's nodes and stop at once.
+TEST(Search, TwoThreadsCountEachSearchAfresh) {
+    strong::Engine engine;
+    engine.setThreads(2);
+    const Position pos = fromFen("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5");
+    strong::Limits first;
+    first.nodes = 200000;
+    EXPECT_GE(run(engine, pos, first).nodes, 200000u);
+
+    strong::Limits second;
+    second.nodes = 100000;
+    Collect collect;
+    engine.setPosition(pos, {});
+    const strong::Result r = engine.search(second, collect);
+    ASSERT_FALSE(collect.infos.empty());
+    EXPECT_LT(collect.infos.front().nodes, 5000u);  // depth 1 takes a few dozen nodes
+    EXPECT_GE(r.nodes, 100000u);
+    // The main thread stops both at the limit; the helper may run on for the
+    // moment that takes.
+    EXPECT_LT(r.nodes, 150000u);
+    EXPECT_GE(r.depth, 8);
+}
+
 TEST(MultiPV, LinesHaveDistinctFirstMovesBestFirst) {
     strong::Engine engine;
     engine.setMultiPV(4);
