@@ -315,8 +315,9 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
         }
     }
 
-    // Step 8. Internal iterative reduction: no table move, so search less.
-    if (depth >= 4 && ttMove.isNone() && !root) --depth;
+    // Step 8. Internal iterative reduction: no table move, so search less
+    // (not when hunting a mate: that search is full width).
+    if (depth >= 4 && ttMove.isNone() && !root && !mateHunt) --depth;
 
     // Step 9. The moves, best first.
     MoveList list;
@@ -370,9 +371,10 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
         const int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
         const int newDepth = depth - 1 + extension;
 
-        // Step 12. Late-move reductions, then the principal-variation search.
+        // Step 12. Late-move reductions (none in a mate hunt), then the
+        // principal-variation search.
         int score;
-        if (depth >= 3 && moveCount > 1 + (root ? 1 : 0) && (quiet || scores[i] < 0)) {
+        if (depth >= 3 && moveCount > 1 + (root ? 1 : 0) && (quiet || scores[i] < 0) && !mateHunt) {
             int r = reduction(depth, moveCount);
             r += !PvNode;
             r += cutNode;
@@ -515,7 +517,10 @@ void Worker::run() {
     stack_[0].nullMove = false;
 
     const Limits& limits = shared_.limits;
-    const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxPly - 1) : MaxPly - 1;
+    int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxPly - 1) : MaxPly - 1;
+    // A mate in N moves is 2N-1 plies deep, and a mate hunt neither prunes
+    // nor reduces, so that depth finds a mate in N: no need to go on.
+    if (limits.mate > 0) maxDepth = std::min(maxDepth, 2 * std::min(limits.mate, MaxPly / 2) - 1);
     Move lastBest = NoMove;
     int stability = 0;
     int lastScore = 0;

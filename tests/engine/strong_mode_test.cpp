@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Positions, StrongMate,
                                                     "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3}),
                          caseName<MateCase>);
 
+TEST(StrongMateWithout, EndsWithTheBestMoveItFound) {
+    // No mate in 3 here: the search stops at five plies instead of deepening
+    // until it is stopped.
+    const char* fen = "r1b2bnr/ppppkppp/2nN4/4p3/3P4/5Nq1/PPPBPPPP/R2QKB1R b KQ - 6 6";
+    const auto out = uci(std::string(Strong) + "position fen " + fen + "\ngo mate 3\n");
+    const auto infos = withStart(out, "info depth ");
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(wordAfter(" " + infos.back(), "depth"), "5") << infos.back();
+    EXPECT_NE(infos.back().find(" score cp "), std::string::npos) << infos.back();
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(legalIn(fen, best[0].substr(9, best[0].find(' ', 9) - 9))) << best[0];
+}
+
 // ---------------------------------------------------------------------------
 // Options acting on the strong engine
 
