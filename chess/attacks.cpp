@@ -1,6 +1,9 @@
 #include "chess/attacks.h"
 
+#include <cstddef>
 #include <mutex>
+
+#include "chess/magics.h"
 
 namespace chess {
 
@@ -17,24 +20,35 @@ namespace {
 Bitboard rookTable[0x19000];
 Bitboard bishopTable[0x1480];
 
-constexpr int RookDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int BishopDirections[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+// Four directions for each slider, the first two running up the board
+// (towards higher squares), the last two down.
+constexpr int RookDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+constexpr int BishopDirections[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+
+// The squares from each square to the board's edge, by slider and direction.
+Bitboard RookRays[4][64];
+Bitboard BishopRays[4][64];
 
 bool onBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-// Attacks along the given directions, stopping at (and including) the first
-// occupied square.
-Bitboard slide(const int (&directions)[4][2], Square s, Bitboard occupied) {
-    Bitboard result = 0;
-    for (const auto& d : directions) {
-        int f = fileOf(s) + d[0], r = rankOf(s) + d[1];
-        while (onBoard(f, r)) {
-            const Square t = makeSquare(f, r);
-            result |= bit(t);
-            if (occupied & bit(t)) break;
-            f += d[0];
-            r += d[1];
+void buildRays(const int (&directions)[4][2], Bitboard (&rays)[4][64]) {
+    for (int d = 0; d < 4; ++d) {
+        for (Square s = 0; s < 64; ++s) {
+            rays[d][s] = 0;
+            for (int f = fileOf(s) + directions[d][0], r = rankOf(s) + directions[d][1]; onBoard(f, r);
+                 f += directions[d][0], r += directions[d][1])
+                rays[d][s] |= bit(makeSquare(f, r));
         }
+    }
+}
+
+// Along each ray up to and including the first occupied square: the ray less
+// the same ray from that square on.
+Bitboard slide(const Bitboard (&rays)[4][64], Square s, Bitboard occupied) {
+    Bitboard result = 0;
+    for (int d = 0; d < 4; ++d) {
+        const Bitboard blockers = rays[d][s] & occupied;
+        result |= blockers ? rays[d][s] ^ rays[d][d < 2 ? lsb(blockers) : msb(blockers)] : rays[d][s];
     }
     return result;
 }
@@ -48,54 +62,20 @@ Bitboard stepAttacks(Square s, const int (*steps)[2], int count) {
     return result;
 }
 
-struct Prng {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return state * 2685821657736338717ULL;
-    }
-    std::uint64_t sparse() { return next() & next() & next(); }
-};
-
-void buildMagics(Magic (&magics)[64], Bitboard* table, const int (&directions)[4][2]) {
-    static Bitboard occupancy[4096], reference[4096];
-    static int epoch[4096];
-    // One seed per rank, picked so that the search for multipliers is short.
-    constexpr std::uint64_t Seeds[8] = {728, 10316, 55013, 32803, 12281, 15100, 16645, 255};
-    int attempt = 0;
+void buildMagics(PieceType t, Magic (&magics)[64], Bitboard* table, const Bitboard (&multipliers)[64]) {
     Bitboard* next = table;
     for (Square s = 0; s < 64; ++s) {
-        const Bitboard edges = ((rankBB(0) | rankBB(7)) & ~rankBB(rankOf(s))) | ((fileBB(0) | fileBB(7)) & ~fileBB(fileOf(s)));
         Magic& m = magics[s];
-        m.mask = slide(directions, s, 0) & ~edges;
+        m.mask = slidingMask(t, s);
+        m.magic = multipliers[s];
         m.shift = 64 - popcount(m.mask);
         m.attacks = next;
-        int size = 0;
         Bitboard b = 0;
         do {  // every subset of the mask
-            occupancy[size] = b;
-            reference[size] = slide(directions, s, b);
-            ++size;
+            m.attacks[m.index(b)] = slidingAttacks(t, s, b);
             b = (b - m.mask) & m.mask;
         } while (b != 0);
-        next += size;
-        Prng prng{Seeds[rankOf(s)]};
-        for (int i = 0; i < size;) {
-            do m.magic = prng.sparse();
-            while (popcount((m.magic * m.mask) >> 56) < 6);
-            ++attempt;
-            for (i = 0; i < size; ++i) {
-                const unsigned index = m.index(occupancy[i]);
-                if (epoch[index] < attempt) {
-                    epoch[index] = attempt;
-                    m.attacks[index] = reference[i];
-                } else if (m.attacks[index] != reference[i]) {
-                    break;
-                }
-            }
-        }
+        next += std::size_t{1} << popcount(m.mask);
     }
 }
 
@@ -110,17 +90,20 @@ void build() {
         PawnAttacks[White][s] = stepAttacks(s, WhitePawnSteps, 2);
         PawnAttacks[Black][s] = stepAttacks(s, BlackPawnSteps, 2);
     }
-    buildMagics(RookMagics, rookTable, RookDirections);
-    buildMagics(BishopMagics, bishopTable, BishopDirections);
+    buildRays(RookDirections, RookRays);
+    buildRays(BishopDirections, BishopRays);
+    buildMagics(Rook, RookMagics, rookTable, RookMultipliers);
+    buildMagics(Bishop, BishopMagics, bishopTable, BishopMultipliers);
+    // The lines from the tables just built.
     for (Square a = 0; a < 64; ++a) {
         for (Square b = 0; b < 64; ++b) {
             BetweenBB[a][b] = bit(b);
             LineBB[a][b] = 0;
             if (a == b) continue;
-            for (const auto* dirs : {&RookDirections, &BishopDirections}) {
-                if (slide(*dirs, a, 0) & bit(b)) {
-                    LineBB[a][b] = (slide(*dirs, a, 0) & slide(*dirs, b, 0)) | bit(a) | bit(b);
-                    BetweenBB[a][b] |= slide(*dirs, a, bit(b)) & slide(*dirs, b, bit(a));
+            for (const PieceType t : {Bishop, Rook}) {
+                if (attacksOf(t, a, 0) & bit(b)) {
+                    LineBB[a][b] = (attacksOf(t, a, 0) & attacksOf(t, b, 0)) | bit(a) | bit(b);
+                    BetweenBB[a][b] |= attacksOf(t, a, bit(b)) & attacksOf(t, b, bit(a));
                 }
             }
         }
@@ -132,6 +115,15 @@ struct StaticInit {
 } staticInit;
 
 }  // namespace
+
+Bitboard slidingAttacks(PieceType t, Square s, Bitboard occupied) {
+    return slide(t == Rook ? RookRays : BishopRays, s, occupied);
+}
+
+Bitboard slidingMask(PieceType t, Square s) {
+    const Bitboard edges = ((rankBB(0) | rankBB(7)) & ~rankBB(rankOf(s))) | ((fileBB(0) | fileBB(7)) & ~fileBB(fileOf(s)));
+    return slidingAttacks(t, s, 0) & ~edges;
+}
 
 void init() {
     static std::once_flag once;

@@ -1,6 +1,6 @@
 // Attack sets of every piece from every square. Sliding pieces use magic
-// bitboards whose multipliers are found when the program starts (a fixed
-// seed, so the same each run); the tables are built before main() by a static
+// bitboards whose multipliers are stored in chess/magics.h (written by
+// tools/magics); the tables are built from them before main() by a static
 // initialiser, and init() may be called again at no cost.
 #pragma once
 
@@ -9,6 +9,13 @@
 namespace chess {
 
 void init();
+
+// A bishop's or rook's attacks along its rays up to the first occupied
+// square, without the tables: for building them (after init()).
+Bitboard slidingAttacks(PieceType t, Square s, Bitboard occupied);
+// The squares whose occupancy decides those attacks: the lines without the
+// board's edges (a piece on the edge blocks nothing further).
+Bitboard slidingMask(PieceType t, Square s);
 
 struct Magic {
     Bitboard mask;

@@ -142,6 +142,10 @@ Result Engine::search(const Limits& limits, Listener& listener) {
     }
     shared.listener = &listener;
     s.tt.newSearch();
+    // The helpers sleep until runHelpers(), so their counts are cleared here,
+    // not by each thread when it wakes (the main thread would add up the last
+    // search's nodes until then).
+    for (auto& w : s.workers) w->resetNodes();
 
     s.runHelpers();
     Worker& main = *s.workers[0];

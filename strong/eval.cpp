@@ -139,13 +139,13 @@ Score pieces(const Position& pos, Color c, Bitboard passed) {
     for (int t = Pawn; t <= King; ++t) {
         for (Bitboard b = pos.pieces(c, PieceType(t)); b;) {
             const Square sq = popLsb(b);
-            s += w.material[t] + w.pst[t][c == White ? sq : flipRank(sq)];
+            s += w.material[t] + w.pst[t][c == White ? flipRank(sq) : sq];
             if (t == Pawn || t == King) continue;
             const Bitboard attacks = attacksOf(PieceType(t), sq, occ);
-            s += w.mobility[t] * (popcount(attacks & mobilityArea) - MobilityBase[t]);
+            s += w.mobility[t - Knight] * (popcount(attacks & mobilityArea) - MobilityBase[t]);
             if (attacks & kingZone) {
                 ++attackers;
-                attackWeight += w.kingAttack[t].mg * popcount(attacks & kingZone);
+                attackWeight += w.kingAttack[t - Knight] * popcount(attacks & kingZone);
             }
             if (t == Rook) {
                 const Bitboard file = fileBB(fileOf(sq));

@@ -10,13 +10,15 @@ using namespace chess;
 
 namespace {
 
-// Late-move reductions by depth and move number.
+// Late-move reductions by depth and move number: base + ln(depth) ln(move) / divisor.
+constexpr double LmrBase = 0.75, LmrDivisor = 2.25;
+
 struct ReductionTable {
     int r[64][64];
     ReductionTable() {
         for (int d = 0; d < 64; ++d)
             for (int m = 0; m < 64; ++m)
-                r[d][m] = (d == 0 || m == 0) ? 0 : int(0.75 + std::log(d) * std::log(m) / 2.25);
+                r[d][m] = (d == 0 || m == 0) ? 0 : int(LmrBase + std::log(d) * std::log(m) / LmrDivisor);
     }
 };
 const ReductionTable Reductions;
@@ -30,7 +32,12 @@ void gravity(std::int16_t& entry, int bonus) {
     entry = std::int16_t(entry + bonus - entry * std::abs(bonus) / HistoryMax);
 }
 
-int historyBonus(int depth) { return std::min(16 * depth * depth + 32 * depth, 1600); }
+// The history bonus of a move at a depth: quadratic in the depth, capped.
+constexpr int HistoryBonusSquare = 16, HistoryBonusLinear = 32, HistoryBonusMax = 1600;
+
+int historyBonus(int depth) {
+    return std::min(HistoryBonusSquare * depth * depth + HistoryBonusLinear * depth, HistoryBonusMax);
+}
 
 // Mate scores are stored relative to the node, not the root.
 int toTable(int score, int ply) {
@@ -127,25 +134,32 @@ void Worker::scoreMoves(const Position& pos, const MoveList& list, int* scores, 
         counter = counters_[prev];
         cont = &continuation_[std::size_t(prev) * 12 * 64];
     }
+    // The order's tiers, far enough apart that the scores within one (victim
+    // and attacker, or the histories) never reach the next. Losing captures
+    // and under-promotions score below zero: they are reduced like quiet moves.
+    constexpr int TableMove = 1 << 30, GoodCapture = 1 << 28, Killer = 1 << 27, Counter = 1 << 26;
+    constexpr int UnderPromotion = -(1 << 24), LosingCapture = -(1 << 20);
+    constexpr int QueenPromotion = 8000, VictimWeight = 16;
     for (int i = 0; i < list.size; ++i) {
         const Move m = list.moves[i];
         if (m == ttMove) {
-            scores[i] = 1 << 30;
+            scores[i] = TableMove;
         } else if (!isQuiet(pos, m)) {
             const int victim = SeeValue[pos.capturedType(m)];
             const int attacker = typeOf(pos.pieceOn(m.from()));
             if (m.kind() == MoveKind::Promotion && m.promotion() != Queen)
-                scores[i] = -(1 << 24);
+                scores[i] = UnderPromotion;
             else if (pos.seeAtLeast(m, 0))
-                scores[i] = (1 << 28) + victim * 16 - attacker + (m.kind() == MoveKind::Promotion ? 8000 : 0);
+                scores[i] = GoodCapture + victim * VictimWeight - attacker +
+                            (m.kind() == MoveKind::Promotion ? QueenPromotion : 0);
             else
-                scores[i] = -(1 << 20) + victim * 16 - attacker;
+                scores[i] = LosingCapture + victim * VictimWeight - attacker;
         } else if (m == frame.killers[0]) {
-            scores[i] = (1 << 27) + 1;
+            scores[i] = Killer + 1;
         } else if (m == frame.killers[1]) {
-            scores[i] = 1 << 27;
+            scores[i] = Killer;
         } else if (m == counter) {
-            scores[i] = 1 << 26;
+            scores[i] = Counter;
         } else {
             const int piece = pieceIndex(pos.pieceOn(m.from()));
             scores[i] = history_[(us * 64 + m.from()) * 64 + m.to()] + (cont ? cont[piece * 64 + m.to()] : 0);
@@ -216,9 +230,11 @@ int Worker::qsearch(const Position& pos, int alpha, int beta, int ply) {
         const Move m = pickNext(list, scores, i);
         ++moveCount;
         if (!inCheck) {
-            // Futility: even winning the piece cannot reach alpha.
-            if (m.kind() != MoveKind::Promotion && standPat + SeeValue[pos.capturedType(m)] + 200 <= alpha) {
-                bestScore = std::max(bestScore, standPat + SeeValue[pos.capturedType(m)] + 200);
+            // Futility: even winning the piece, and a margin more, cannot reach alpha.
+            constexpr int QsFutilityMargin = 200;
+            const int bestCase = standPat + SeeValue[pos.capturedType(m)] + QsFutilityMargin;
+            if (m.kind() != MoveKind::Promotion && bestCase <= alpha) {
+                bestScore = std::max(bestScore, bestCase);
                 continue;
             }
             if (!pos.seeAtLeast(m, 0)) continue;
@@ -291,13 +307,22 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
     const bool mateHunt = shared_.limits.mate > 0;
 
     if (!PvNode && !inCheck && !mateHunt) {
-        // Step 5. Reverse futility: far enough above beta to stop here.
-        if (depth <= 8 && eval - 80 * (depth - improving) >= beta && eval < MateInMaxPly) return eval;
+        // Step 5. Reverse futility: far enough above beta to stop here (a
+        // margin per ply of depth, one ply less when improving).
+        constexpr int ReverseFutilityDepth = 8, ReverseFutilityMargin = 80;
+        if (depth <= ReverseFutilityDepth && eval - ReverseFutilityMargin * (depth - improving) >= beta &&
+            eval < MateInMaxPly)
+            return eval;
 
-        // Step 6. Null move, not when only pawns are left (zugzwang).
-        if (depth >= 3 && eval >= beta && !stack_[ply - 1].nullMove && pos.nonPawnMaterial(pos.sideToMove()) &&
-            beta > -MateInMaxPly) {
-            const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
+        // Step 6. Null move, not when only pawns are left (zugzwang). It
+        // reduces by base + depth / divisor, and a ply more per step of the
+        // evaluation above beta, up to a few.
+        constexpr int NullMoveDepth = 3;
+        constexpr int NullMoveBase = 3, NullMoveDepthDivisor = 3, NullMoveEvalStep = 200, NullMoveEvalPlies = 3;
+        if (depth >= NullMoveDepth && eval >= beta && !stack_[ply - 1].nullMove &&
+            pos.nonPawnMaterial(pos.sideToMove()) && beta > -MateInMaxPly) {
+            const int r = NullMoveBase + depth / NullMoveDepthDivisor +
+                          std::min((eval - beta) / NullMoveEvalStep, NullMoveEvalPlies);
             Position next = pos;
             next.makeNullMove();
             frame.move = NoMove;
@@ -308,15 +333,19 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
             if (score >= beta) return score >= MateInMaxPly ? beta : score;
         }
 
-        // Step 7. Razoring: hopeless shallow nodes go straight to quiescence.
-        if (depth <= 2 && eval + 250 * depth <= alpha) {
+        // Step 7. Razoring: hopeless shallow nodes (a margin per ply below
+        // alpha) go straight to quiescence.
+        constexpr int RazorDepth = 2, RazorMargin = 250;
+        if (depth <= RazorDepth && eval + RazorMargin * depth <= alpha) {
             const int score = qsearch(pos, alpha, alpha + 1, ply);
             if (score <= alpha) return score;
         }
     }
 
-    // Step 8. Internal iterative reduction: no table move, so search less.
-    if (depth >= 4 && ttMove.isNone() && !root) --depth;
+    // Step 8. Internal iterative reduction: no table move, so search less
+    // (not when hunting a mate: that search is full width).
+    constexpr int IirDepth = 4;
+    if (depth >= IirDepth && ttMove.isNone() && !root && !mateHunt) --depth;
 
     // Step 9. The moves, best first.
     MoveList list;
@@ -343,14 +372,23 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
         ++moveCount;
         const bool quiet = isQuiet(pos, m);
 
-        // Step 10. Pruning of late and hopeless moves.
+        // Step 10. Pruning of late and hopeless moves: quiet moves past a
+        // count of (base + depth^2) / (2 - improving); quiet moves whose
+        // evaluation plus a margin (base and per ply of the reduced depth)
+        // stays below alpha; quiet moves that lose more than a margin per
+        // reduced ply squared in exchanges, and captures that lose more than
+        // a margin per ply.
+        constexpr int LateMoveDepth = 8, LateMoveBase = 3;
+        constexpr int FutilityDepth = 6, FutilityBase = 100, FutilityMargin = 90;
+        constexpr int QuietSeeDepth = 7, QuietSeeMargin = 50;
+        constexpr int NoisySeeDepth = 6, NoisySeeMargin = 90;
         if (!root && bestScore > -MateInMaxPly && !mateHunt && pos.nonPawnMaterial(pos.sideToMove())) {
             const int lmrDepth = std::max(0, depth - 1 - reduction(depth, moveCount));
             if (quiet && !inCheck) {
-                if (depth <= 8 && moveCount > (3 + depth * depth) / (2 - improving)) continue;
-                if (lmrDepth <= 6 && eval + 100 + 90 * lmrDepth <= alpha) continue;
-                if (lmrDepth <= 7 && !pos.seeAtLeast(m, -50 * lmrDepth * lmrDepth)) continue;
-            } else if (!quiet && depth <= 6 && !pos.seeAtLeast(m, -90 * depth)) {
+                if (depth <= LateMoveDepth && moveCount > (LateMoveBase + depth * depth) / (2 - improving)) continue;
+                if (lmrDepth <= FutilityDepth && eval + FutilityBase + FutilityMargin * lmrDepth <= alpha) continue;
+                if (lmrDepth <= QuietSeeDepth && !pos.seeAtLeast(m, -QuietSeeMargin * lmrDepth * lmrDepth)) continue;
+            } else if (!quiet && depth <= NoisySeeDepth && !pos.seeAtLeast(m, -NoisySeeMargin * depth)) {
                 continue;
             }
         }
@@ -370,15 +408,18 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
         const int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
         const int newDepth = depth - 1 + extension;
 
-        // Step 12. Late-move reductions, then the principal-variation search.
+        // Step 12. Late-move reductions (none in a mate hunt), then the
+        // principal-variation search. A quiet move's history moves its
+        // reduction by a ply per step.
+        constexpr int LmrDepth = 3, LmrHistoryStep = 8192;
         int score;
-        if (depth >= 3 && moveCount > 1 + (root ? 1 : 0) && (quiet || scores[i] < 0)) {
+        if (depth >= LmrDepth && moveCount > 1 + (root ? 1 : 0) && (quiet || scores[i] < 0) && !mateHunt) {
             int r = reduction(depth, moveCount);
             r += !PvNode;
             r += cutNode;
             r -= givesCheck;
             r += !improving;
-            if (quiet) r -= scores[i] / 8192;
+            if (quiet) r -= scores[i] / LmrHistoryStep;
             const int reduced = std::clamp(newDepth - r, 1, newDepth);
             score = -search<false>(next, -alpha - 1, -alpha, reduced, ply + 1, true);
             if (score > alpha && reduced < newDepth)
@@ -440,11 +481,14 @@ void Worker::searchRoot(int depth) {
     const int lines = std::min<int>(shared_.multiPV, int(rootMoves_.size()));
     for (RootMove& rm : rootMoves_) rm.previousScore = rm.score;
     for (pvIndex_ = 0; pvIndex_ < lines; ++pvIndex_) {
+        // Aspiration windows from this depth on, this wide each side at
+        // first, growing by half each time; past the widest, the full window.
+        constexpr int AspirationDepth = 5, AspirationDelta = 15, AspirationWidest = 1000;
         seldepth_ = 0;
         const int previous = rootMoves_[pvIndex_].previousScore;
-        int delta = 15;
+        int delta = AspirationDelta;
         int alpha = -Infinite, beta = Infinite;
-        if (depth >= 5 && previous > -MateInMaxPly && previous < MateInMaxPly) {
+        if (depth >= AspirationDepth && previous > -MateInMaxPly && previous < MateInMaxPly) {
             alpha = std::max(previous - delta, -Infinite);
             beta = std::min(previous + delta, Infinite);
         }
@@ -464,7 +508,7 @@ void Worker::searchRoot(int depth) {
                 break;
             }
             delta += delta / 2;
-            if (delta > 1000) alpha = -Infinite, beta = Infinite;
+            if (delta > AspirationWidest) alpha = -Infinite, beta = Infinite;
         }
         std::stable_sort(rootMoves_.begin(), rootMoves_.begin() + pvIndex_ + 1,
                          [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
@@ -496,9 +540,11 @@ void Worker::report(int depth) {
     }
 }
 
+// Plies searched past a mate found before the search settles on it.
+constexpr int MatePastPlies = 8;
+
 void Worker::run() {
     const Position& root = shared_.root;
-    nodes_.store(0, std::memory_order_relaxed);
     nextCheck_ = 0;
     completedDepth_ = 0;
     rootMoves_.clear();
@@ -516,7 +562,10 @@ void Worker::run() {
     stack_[0].nullMove = false;
 
     const Limits& limits = shared_.limits;
-    const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxPly - 1) : MaxPly - 1;
+    int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxPly - 1) : MaxPly - 1;
+    // A mate in N moves is 2N-1 plies deep, and a mate hunt neither prunes
+    // nor reduces, so that depth finds a mate in N: no need to go on.
+    if (limits.mate > 0) maxDepth = std::min(maxDepth, 2 * std::min(limits.mate, MaxPly / 2) - 1);
     for (int depth = 1; depth <= maxDepth; ++depth) {
         // Helpers spread over the depths so that they are not in lockstep.
         if (id_ > 0 && depth > 1 && depth < maxDepth && (depth + id_) % 3 == 0) continue;
@@ -533,7 +582,8 @@ void Worker::run() {
         const RootMove& best = rootMoves_[0];
         if (limits.mate > 0 && best.score >= MateScore - (2 * limits.mate - 1)) break;
         // A mate found is not improved by going much deeper.
-        if (std::abs(best.score) >= MateInMaxPly && depth >= 2 * (MateScore - std::abs(best.score)) + 8) break;
+        if (std::abs(best.score) >= MateInMaxPly && depth >= 2 * (MateScore - std::abs(best.score)) + MatePastPlies)
+            break;
         if (shared_.pondering.load(std::memory_order_relaxed)) continue;
         if (!shared_.time.startAnother(depth, best.move, best.score, int(rootMoves_.size()), shared_.plannedElapsedMs()))
             break;

@@ -64,6 +64,9 @@ public:
     // Iterative deepening on the shared root until stopped or a limit is met.
     void run();
     void clearHistory();
+    // Before a search's threads start: every count must be the new search's
+    // before the main thread first adds them up.
+    void resetNodes() { nodes_.store(0, std::memory_order_relaxed); }
 
     int id() const { return id_; }
     std::uint64_t nodes() const { return nodes_.load(std::memory_order_relaxed); }

@@ -1,6 +1,8 @@
 // Every weight of the strong evaluation, in one place: each is a middlegame
-// and an endgame value in centipawns, interpolated by the material left.
-// params() lists them by name so that a tuner can read and write them.
+// and an endgame value in centipawns, interpolated by the material left (the
+// king attack weights count in the middlegame only). params() lists them by
+// name so that a tuner can read and write them; strong/weights.cpp, which
+// holds the figures, is written whole from that list by tools/tune.
 #pragma once
 
 #include <vector>
@@ -21,9 +23,10 @@ struct Score {
 
 struct Weights {
     Score material[6];
-    // Piece-square values for white, a1 = 0 .. h8 = 63 (black reads them mirrored).
+    // Piece-square values for white as a board is printed, a8 = 0 .. h1 = 63
+    // (black reads them mirrored).
     Score pst[6][64];
-    Score mobility[6];        // per attacked square beyond the piece's average
+    Score mobility[4];        // knight .. queen: per attacked square beyond the piece's average
     Score bishopPair;
     Score rookOpenFile;
     Score rookSemiOpenFile;
@@ -34,7 +37,7 @@ struct Weights {
     Score passedFreePath;     // the squares up to promotion are empty
     Score kingPasserDistance; // per square the own king is nearer the stop square than the enemy's
     Score pawnShield;         // per own pawn in front of the king
-    Score kingAttack[6];      // weight of an attacker of the king's zone, by type
+    int kingAttack[4];        // knight .. queen: weight of an attacker of the king's zone
     Score kingOpenFile;       // an open file at or beside the king
     Score tempo;
     Score pawnThreat;         // an enemy piece attacked by a pawn
@@ -46,11 +49,13 @@ struct Weights {
 
 extern Weights weights;
 
-// A named slot of the weights: a tuner walks this list.
+// A named slot of the weights: a tuner walks this list, which holds every
+// weight once, in the order of the fields and their slots.
 struct Param {
-    const char* name;
-    int index;  // square or rank for tables, 0 otherwise
-    Score* value;
+    const char* name;  // the field, then ".piece" for a field by piece type
+    int index;         // the square (a1 = 0) in a piece-square table, the rank in passedPawn; 0 otherwise
+    int* mg;
+    int* eg;           // nullptr for a weight of the middlegame only
 };
 std::vector<Param> params();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bookfile/key.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "bookfile/key.h"
 #include "bookfile/polyglot.h"
+#include "support/named_case.h"
 
 namespace osprey {
 namespace {

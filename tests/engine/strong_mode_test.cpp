@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Positions, StrongMate,
                                                     "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3}),
                          caseName<MateCase>);
 
+TEST(StrongMateWithout, EndsWithTheBestMoveItFound) {
+    // No mate in 3 here: the search stops at five plies instead of deepening
+    // until it is stopped.
+    const char* fen = "r1b2bnr/ppppkppp/2nN4/4p3/3P4/5Nq1/PPPBPPPP/R2QKB1R b KQ - 6 6";
+    const auto out = uci(std::string(Strong) + "position fen " + fen + "\ngo mate 3\n");
+    const auto infos = withStart(out, "info depth ");
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(wordAfter(" " + infos.back(), "depth"), "5") << infos.back();
+    EXPECT_NE(infos.back().find(" score cp "), std::string::npos) << infos.back();
+    const auto best = withStart(out, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(legalIn(fen, best[0].substr(9, best[0].find(' ', 9) - 9))) << best[0];
+}
+
 // ---------------------------------------------------------------------------
 // Options acting on the strong engine
 
@@ -148,6 +162,29 @@ TEST(StrongOptions, MultiPVLinesAreDistinctAndBestFirst) {
     EXPECT_NE(firsts[1], firsts[2]);
     EXPECT_NE(firsts[0], firsts[2]);
     EXPECT_EQ(withStart(out, "bestmove ")[0].substr(9, 4), firsts[0]);
+}
+
+TEST(StrongOptions, TwoThreadsCountEachSearchOnItsOwn) {
+    // The second search used to count the first one's nodes: it stopped at
+    // once, or printed the old total at depth 1.
+    const std::string first = "uci\n" + std::string(Strong) +
+                              "setoption name Threads value 2\nsetoption name OwnBook value false\n"
+                              "position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5\n"
+                              "go nodes 200000\n";
+    const std::string second = "go nodes 100000\n";
+    RunOptions options;
+    options.holds.push_back(Hold{"bestmove", first.size()});
+    options.holds.push_back(Hold{"bestmove", first.size() + second.size()});
+    const auto run = runEngineWith(first + second + "quit\n", options);
+    EXPECT_FALSE(run.timedOut);
+    const auto out = lines(run.output);
+    const auto depthOne = withStart(out, "info depth 1 ");
+    const auto totals = withStart(out, "info nodes ");
+    ASSERT_EQ(depthOne.size(), 2u) << run.output;
+    ASSERT_EQ(totals.size(), 2u) << run.output;
+    EXPECT_LT(std::stoll(wordAfter(depthOne[1], "nodes")), 5000) << depthOne[1];
+    EXPECT_GE(std::stoll(wordAfter(" " + totals[1], "nodes")), 100000) << totals[1];
+    EXPECT_EQ(withStart(out, "bestmove ").size(), 2u);
 }
 
 TEST(StrongOptions, ATableThatCannotBeHadKeepsTheOldOne) {

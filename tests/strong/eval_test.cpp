@@ -63,13 +63,21 @@ TEST(Evaluation, MaterialCounts) {
     EXPECT_GT(strong::evaluate(upAQueen, pawns), strong::evaluate(level, pawns) + 700);
 }
 
-TEST(Weights, EveryParameterHasANameAndASlot) {
-    const auto list = strong::params();
-    EXPECT_GT(list.size(), 6u * 64u);
-    for (const auto& p : list) {
-        EXPECT_NE(p.name, nullptr);
-        EXPECT_NE(p.value, nullptr);
+// The tuner writes the weights file from this list in its order, a member
+// of the initialiser per field: a weight missing from it, listed twice or out
+// of order would be written to the wrong slot, or not at all.
+TEST(Weights, ListedOnceEachInTheOrderOfTheFields) {
+    const char* start = reinterpret_cast<const char*>(&strong::weights);
+    std::size_t next = 0;
+    for (const auto& p : strong::params()) {
+        ASSERT_NE(p.name, nullptr);
+        for (const int* figure : {p.mg, p.eg}) {
+            if (!figure) continue;
+            EXPECT_EQ(std::size_t(reinterpret_cast<const char*>(figure) - start), next) << p.name << "[" << p.index << "]";
+            next += sizeof(int);
+        }
     }
+    EXPECT_EQ(next, sizeof(strong::Weights));
 }
 
 }  // namespace

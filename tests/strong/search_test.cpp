@@ -10,11 +10,13 @@
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "strong/engine.h"
+#include "support/named_case.h"
 
 // A failed allocation must come back as a failure, not an abort, under
 // AddressSanitizer too.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
+namespace osprey {
 namespace {
 
 using namespace chess;
@@ -41,28 +43,55 @@ struct MateCase {
     const char* name;
     const char* fen;
     int moves;
-    const char* best;
+    const char* best;  // "": there is no mate in that many moves
 };
 
+// A mate search ends by itself once it has searched 2N-1 plies (it used to
+// deepen for ever when there was no mate), and finds the mate within them.
+// Each mate was checked by an exhaustive search of every line: a mate in N,
+// none shorter, and one first move that mates in N. The quiet first moves
+// are the ones a reduced search misses. Without a mate the answer is the
+// best move of the last depth, scored in centipawns.
 class MateIn : public ::testing::TestWithParam<MateCase> {};
 
-TEST_P(MateIn, FoundAndScoredInMoves) {
+TEST_P(MateIn, FoundWithinItsPliesOrTheSearchEndsThere) {
     const MateCase& c = GetParam();
     strong::Engine engine;
     const Position pos = fromFen(c.fen);
     strong::Limits limits;
     limits.mate = c.moves;
-    limits.depth = 2 * c.moves + 4;
     const strong::Result r = run(engine, pos, limits);
-    EXPECT_EQ(moveToText(pos, r.best), c.best);
-    EXPECT_TRUE(r.mate);
-    EXPECT_EQ(r.score, c.moves);
+    if (*c.best) {
+        EXPECT_EQ(moveToText(pos, r.best), c.best);
+        EXPECT_TRUE(r.mate);
+        EXPECT_EQ(r.score, c.moves);
+        EXPECT_LE(r.depth, 2 * c.moves - 1);
+    } else {
+        MoveList legal;
+        generateLegal(pos, legal);
+        EXPECT_TRUE(legal.contains(r.best));
+        EXPECT_FALSE(r.mate);
+        EXPECT_EQ(r.depth, 2 * c.moves - 1);
+    }
 }
 
 const MateCase MateCases[] = {
     {"BackRank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 1, "d1d8"},
+    {"ScholarsMate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 1, "h5f7"},
+    {"RookAndKingQuietFirst", "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 2, "c6c7"},
     {"QueenSacrifice", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 2, "g3g6"},
+    {"QueenAndBishop", "8/1Q3K2/8/4k3/8/4pB2/r2p4/8 w - - 0 1", 2, "b7e4"},
     {"SmotheredMate", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 0", 3, "c3h8"},
+    {"BlackToMove", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5"},
+    {"QueenAndKingQuietFirst", "8/8/6Q1/k6p/3K4/8/8/8 w - - 0 1", 3, "d4c4"},
+    {"RookAndKnightQuietFirst", "k6N/8/2K3R1/p7/8/8/6p1/8 w - - 0 1", 3, "c6b6"},
+    {"RookAndKingFourQuiet", "8/6k1/1R2K3/8/8/8/8/8 w - - 0 1", 4, "e6e7"},
+    {"RookAndBishopQuietFirst", "k7/1R6/p7/7p/3K4/5B2/8/8 w - - 0 1", 4, "d4c5"},
+    {"QueenTakesRook", "8/8/r3p3/8/4N3/2K5/Q7/7k w - - 0 1", 4, "a2a6"},
+    {"QueenAndKnightChecks", "8/8/1N6/5K2/1kr2p2/3Q4/8/8 w - - 0 1", 4, "d3c4"},
+    {"NoneFromTheStart", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 2, ""},
+    {"NoneForTheForkedSide", "r1b2bnr/ppppkppp/2nN4/4p3/3P4/5Nq1/PPPBPPPP/R2QKB1R b KQ - 6 6", 3, ""},
+    {"NoneInThreeOfAMateInFour", "8/6k1/1R2K3/8/8/8/8/8 w - - 0 1", 3, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, MateIn, ::testing::ValuesIn(MateCases),
@@ -152,6 +181,30 @@ TEST(Search, TwoThreadsAgreeOnAForcedMate) {
     EXPECT_GT(r.nodes, 0u);
 }
 
+// The helpers' counts of one search must not carry into the next: the
+// second search used to see the first one's nodes and stop at once.
+TEST(Search, TwoThreadsCountEachSearchAfresh) {
+    strong::Engine engine;
+    engine.setThreads(2);
+    const Position pos = fromFen("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5");
+    strong::Limits first;
+    first.nodes = 200000;
+    EXPECT_GE(run(engine, pos, first).nodes, 200000u);
+
+    strong::Limits second;
+    second.nodes = 100000;
+    Collect collect;
+    engine.setPosition(pos, {});
+    const strong::Result r = engine.search(second, collect);
+    ASSERT_FALSE(collect.infos.empty());
+    EXPECT_LT(collect.infos.front().nodes, 5000u);  // depth 1 takes a few dozen nodes
+    EXPECT_GE(r.nodes, 100000u);
+    // The main thread stops both at the limit; the helper may run on for the
+    // moment that takes.
+    EXPECT_LT(r.nodes, 150000u);
+    EXPECT_GE(r.depth, 8);
+}
+
 TEST(MultiPV, LinesHaveDistinctFirstMovesBestFirst) {
     strong::Engine engine;
     engine.setMultiPV(4);
@@ -191,3 +244,4 @@ TEST(Table, ResizesAndKeepsTheOldTableWhenMemoryIsShort) {
 }
 
 }  // namespace
+}  // namespace osprey

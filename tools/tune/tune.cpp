@@ -8,18 +8,19 @@
 // each weight's effect on each position through strong::evaluate itself (a
 // finite difference), then runs Adam's gradient descent on that linear model
 // in memory, rounds, and checks the error again through strong::evaluate.
-// The tuned figures are written into the weights source in place.
+// The tuned figures are written as the whole weights source, which `--write`
+// alone writes from the weights in force (the file in the repository is that
+// output, byte for byte).
 //
 //   tune DATA [WEIGHTS_CPP] [--epochs N] [--limit N] [--rate R] [--l2 L]
 //        [--only PREFIX,...] [--skip PREFIX,...]
-#include <cctype>
+//   tune --write WEIGHTS_CPP|-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,8 +71,8 @@ std::vector<Variable> variables(const std::string& only, const std::string& skip
     for (const strong::Param& p : strong::params()) {
         if ((!only.empty() && !listed(p.name, only)) || listed(p.name, skip)) continue;
         const std::string name = std::string(p.name) + "[" + std::to_string(p.index) + "]";
-        list.push_back({name + ".mg", &p.value->mg});
-        list.push_back({name + ".eg", &p.value->eg});
+        list.push_back({name + ".mg", p.mg});
+        if (p.eg) list.push_back({name + ".eg", p.eg});
     }
     return list;
 }
@@ -213,126 +214,94 @@ std::vector<double> descend(const std::vector<Sample>& data, const std::vector<L
 }
 
 // ---------------------------------------------------------------------------
-// Writing the figures back into the weights source, keeping its layout:
-//   - piece-square tables `Table <Piece>Mg = {...}` / `<Piece>Eg`, rank 8 first;
-//   - single weights `w.name = {mg, eg};` and `w.name[i] = {mg, eg};`;
-//   - arrays copied by a loop, `w.name[t] = local[t];` from `Score local[n] = {{mg, eg}, ...};`.
+// The weights source, written whole from strong::params(): one designated
+// initialiser of strong::weights, a member per field in the list's order. A
+// field of one weight is a pair (or the middlegame figure alone); a field of
+// several is an array, with the pieces' names above it, or, when each piece
+// has a table, one table of eight slots a line per piece.
 
-const char* const PieceNames[6] = {"pawn", "knight", "bishop", "rook", "queen", "king"};
+std::string figure(const strong::Param& p, int width) {
+    char text[32];
+    if (p.eg)
+        std::snprintf(text, sizeof text, width ? "{%*d,%*d}" : "{%*d, %*d}", width, *p.mg, width, *p.eg);
+    else
+        std::snprintf(text, sizeof text, "%*d", width, *p.mg);
+    return text;
+}
 
-std::string pair(strong::Score s) { return "{" + std::to_string(s.mg) + ", " + std::to_string(s.eg) + "}"; }
+std::string field(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string piece(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
 
-// Replaces the brace group that opens at `open` (nested braces allowed).
-void replaceGroup(std::string& text, std::size_t open, const std::string& with) {
-    int depth = 0;
-    std::size_t i = open;
-    for (; i < text.size(); ++i) {
-        if (text[i] == '{') ++depth;
-        if (text[i] == '}' && --depth == 0) break;
+// The figures of params [from, to), `perLine` a line, each line opening with `lead`.
+void printRun(std::ostringstream& out, const std::vector<strong::Param>& list, std::size_t from, std::size_t to,
+              std::size_t perLine, int width, const std::string& lead) {
+    for (std::size_t i = from; i < to; ++i) {
+        if ((i - from) % perLine == 0) out << (i == from ? "" : ",\n" + lead);
+        else out << ", ";
+        out << figure(list[i], width);
     }
-    text.replace(open, i + 1 - open, with);
 }
 
-bool replaceTable(std::string& text, const std::string& table, const int values[64]) {
-    const std::size_t at = text.find("Table " + table + " = ");
-    if (at == std::string::npos) return false;
-    std::ostringstream body;
-    body << "{";
-    for (int i = 0; i < 64; ++i) {
-        if (i % 8 == 0) body << "\n   ";
-        char cell[16];
-        std::snprintf(cell, sizeof cell, " %4d%s", values[i], i == 63 ? "" : ",");
-        body << cell;
-    }
-    body << "}";
-    replaceGroup(text, text.find('{', at), body.str());
-    return true;
-}
-
-// The name of the local array that `w.name[...]` is copied from, or "".
-std::string sourceArray(const std::string& text, const std::string& name) {
-    const std::string lead = "w." + name + "[";
-    for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
-        const std::size_t close = text.find(']', at);
-        const std::size_t eq = text.find('=', close);
-        std::size_t start = eq + 1;
-        while (start < text.size() && text[start] == ' ') ++start;
-        std::size_t end = start;
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
-        if (end > start && end < text.size() && text[end] == '[') return text.substr(start, end - start);
-    }
-    return "";
-}
-
-bool replaceArrayElement(std::string& text, const std::string& array, int index, strong::Score value) {
-    const std::size_t at = text.find("Score " + array + "[");
-    if (at == std::string::npos) return false;
-    std::size_t open = text.find('{', text.find('=', at));
-    for (int i = 0; i <= index; ++i) {
-        open = text.find('{', open + 1);
-        if (i < index) open = text.find('}', open);
-    }
-    replaceGroup(text, open, pair(value));
-    return true;
-}
-
-bool replaceSingle(std::string& text, const std::string& target, strong::Score value) {
-    const std::size_t at = text.find(target + " = {");
-    if (at == std::string::npos) return false;
-    replaceGroup(text, text.find('{', at), pair(value));
-    return true;
-}
-
-// Rewrites `path`; names the weights it could not place.
-bool writeWeights(const char* path) {
-    std::ifstream in(path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    if (text.empty()) return false;
-
+std::string weightsSource() {
     const std::vector<strong::Param> list = strong::params();
-    std::map<std::string, int> count;
-    for (const strong::Param& p : list) ++count[p.name];
-    bool ok = true;
-    for (int t = 0; t < 6; ++t) {
-        int mg[64], eg[64];
-        std::string name = PieceNames[t];
-        name[0] = char(std::toupper(name[0]));
-        for (int sq = 0; sq < 64; ++sq) {
-            mg[sq ^ 56] = strong::weights.pst[t][sq].mg;
-            eg[sq ^ 56] = strong::weights.pst[t][sq].eg;
+    std::ostringstream out;
+    out << "// The strong evaluation's weights (see strong/weights.h), written whole by\n"
+           "// tools/tune from strong::params(): `tune --write strong/weights.cpp` writes\n"
+           "// the figures in force, and a tuning run writes the tuned ones. Change them\n"
+           "// through the tuner, not by hand.\n"
+           "#include \"strong/weights.h\"\n"
+           "\n"
+           "namespace strong {\n"
+           "\n"
+           "Weights weights = {\n";
+    for (std::size_t begin = 0; begin < list.size();) {
+        const std::string name = field(list[begin].name);
+        std::size_t end = begin;
+        while (end < list.size() && field(list[end].name) == name) ++end;
+        const std::size_t count = end - begin;
+        std::size_t perPiece = 1;  // the length of the first run of one name
+        while (perPiece < count && std::strcmp(list[begin + perPiece].name, list[begin].name) == 0) ++perPiece;
+        if (count == 1) {
+            out << "    ." << name << " = " << figure(list[begin], 0) << ",\n";
+        } else if (perPiece == 1 || perPiece == count) {  // one figure per piece, or a list by index
+            if (perPiece == 1) {
+                out << "    //";
+                for (std::size_t i = begin; i < end; ++i) out << (i == begin ? " " : ", ") << piece(list[i].name);
+                out << "\n";
+            }
+            out << "    ." << name << " = {";
+            printRun(out, list, begin, end, 8, 0, "        ");
+            out << "},\n";
+        } else {  // a table per piece, eight slots a line (a board's rank)
+            out << "    ." << name << " = {\n";
+            for (std::size_t at = begin; at < end; at += perPiece) {
+                out << "        // " << piece(list[at].name) << "\n        {";
+                printRun(out, list, at, at + perPiece, 8, 4, "         ");
+                out << "},\n";
+            }
+            out << "    },\n";
         }
-        ok &= replaceTable(text, name + "Mg", mg) && replaceTable(text, name + "Eg", eg);
+        begin = end;
     }
-    for (const strong::Param& p : list) {
-        std::string name = p.name;
-        int index = p.index;
-        if (name.rfind("pst.", 0) == 0) continue;
-        bool array = count[name] > 1;
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos) {  // "material.knight": the knight's slot of `material`
-            const std::string piece = name.substr(dot + 1);
-            name = name.substr(0, dot);
-            for (int t = 0; t < 6; ++t)
-                if (piece == PieceNames[t]) index = t;
-            array = true;
-        }
-        bool placed = false;
-        if (array) {
-            placed = replaceSingle(text, "w." + name + "[" + std::to_string(index) + "]", *p.value);
-            const std::string local = placed ? "" : sourceArray(text, name);
-            if (!local.empty()) placed = replaceArrayElement(text, local, index, *p.value);
-        } else {
-            placed = replaceSingle(text, "w." + name, *p.value);
-        }
-        if (!placed) {
-            std::fprintf(stderr, "tune: no place for %s[%d] in %s\n", p.name, p.index, path);
-            ok = false;
-        }
+    out << "};\n"
+           "\n"
+           "}  // namespace strong\n";
+    return out.str();
+}
+
+// Writes the weights in force to `path` ("-": standard output).
+bool writeWeights(const char* path) {
+    const std::string text = weightsSource();
+    if (std::strcmp(path, "-") == 0) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
     }
-    std::ofstream(path) << text;
-    return ok;
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return bool(file);
 }
 
 }  // namespace
@@ -340,9 +309,11 @@ bool writeWeights(const char* path) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: tune DATA [WEIGHTS_CPP] [--epochs N] [--limit N] [--rate R] [--l2 L]"
-                             " [--only PREFIX,...] [--skip PREFIX,...]\n");
+                             " [--only PREFIX,...] [--skip PREFIX,...]\n"
+                             "       tune --write WEIGHTS_CPP|-\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "--write") == 0) return argc == 3 && writeWeights(argv[2]) ? 0 : 2;
     const char* weightsPath = nullptr;
     int epochs = 1500;
     std::size_t limit = ~std::size_t{0};
