@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import matchstats  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DEFAULT_OPENINGS = os.path.join(ROOT, "..", "shared", "openings", "book-8ply.fen")
+DEFAULT_OPENINGS = os.path.join(ROOT, "openings", "book-8ply.fen")
 
 
 def engine_name(command, given, other=None):
