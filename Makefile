@@ -69,21 +69,23 @@ compare:
 
 # Tuning the strong evaluation (see README): self-play positions, Texel's
 # method on them (rewrites strong/weights.cpp), and a match of the tuned
-# engine against a copy of the engine built before tuning (TUNE_BASE).
-OPENINGS ?= ../shared/openings/book-8ply.fen
+# engine against a copy of osprey built before tuning (TUNE_BASE), both in
+# Strong mode without the built-in book (TUNE_OPTIONS).
+OPENINGS ?= openings/book-8ply.fen
 TUNE_DATA ?= build/tune/selfplay.txt
 TUNE_GAMES ?= 1300
 TUNE_NODES ?= 3000
 TUNE_SEED ?= 1
 TUNE_ARGS ?= --epochs 400 --rate 0.05
-TUNE_BASE ?= build/tune/strong-uci-base
+TUNE_BASE ?= build/tune/osprey-base
+TUNE_OPTIONS ?= Mode=Strong;OwnBook=false;Threads=1
 MATCH_GAMES ?= 200
 MATCH_NODES ?= 20000
 tune-data:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tune-data strong-uci
-	mkdir -p $(dir $(TUNE_DATA))
-	cp $(BUILD_DIR)/strong-uci $(TUNE_BASE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tune-data osprey
+	mkdir -p $(sort $(dir $(TUNE_DATA)) $(dir $(TUNE_BASE)))
+	cp $(BUILD_DIR)/osprey $(TUNE_BASE)
 	nice -n 10 ./$(BUILD_DIR)/tune-data $(OPENINGS) $(TUNE_DATA) $(TUNE_GAMES) $(TUNE_NODES) $(TUNE_SEED)
 
 tune:
@@ -91,8 +93,9 @@ tune:
 	nice -n 10 ./$(BUILD_DIR)/tune $(TUNE_DATA) strong/weights.cpp $(TUNE_ARGS)
 
 tune-match:
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target strong-uci match
-	nice -n 10 ./$(BUILD_DIR)/match ./$(BUILD_DIR)/strong-uci $(TUNE_BASE) $(OPENINGS) $(MATCH_GAMES) nodes $(MATCH_NODES)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target osprey match
+	MATCH_OPTIONS_A="$(TUNE_OPTIONS)" MATCH_OPTIONS_B="$(TUNE_OPTIONS)" \
+	  nice -n 10 ./$(BUILD_DIR)/match ./$(BUILD_DIR)/osprey $(TUNE_BASE) $(OPENINGS) $(MATCH_GAMES) nodes $(MATCH_NODES)
 
 install:
 	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

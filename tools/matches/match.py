@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import matchstats  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DEFAULT_OPENINGS = os.path.join(ROOT, "..", "shared", "openings", "book-8ply.fen")
+DEFAULT_OPENINGS = os.path.join(ROOT, "openings", "book-8ply.fen")
 
 
 def engine_name(command, given, other=None):
@@ -41,11 +41,20 @@ def count_positions(path):
         return sum(1 for line in f if line.strip() and not line.startswith("#"))
 
 
+def absolute_command(command):
+    """The command with its program made absolute when it names a file by a
+    relative path: xboard starts the engines in the output folder."""
+    program, _, rest = command.partition(" ")
+    if os.sep in program and os.path.exists(program):
+        program = os.path.abspath(program)
+    return program + (" " + rest if rest else "")
+
+
 def xboard_command(args, pgn, first, second):
     xboard = shutil.which("xboard") or "/usr/games/xboard"
     cmd = ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-xponder", "-quietPlay", "true",
            "-saveSettingsOnExit", "false", "-autoCallFlag", "true", "-testClaims", "true",
-           "-fcp", args.first, "-scp", args.second, "-fn", first, "-sn", second,
+           "-fcp", absolute_command(args.first), "-scp", absolute_command(args.second), "-fn", first, "-sn", second,
            "-mg", str(args.games), "-sgf", pgn]
     if args.first_uci:
         cmd += ["-fUCI"]

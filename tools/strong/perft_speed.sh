@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Perft speed of the strong engine's move generator against Stockfish's
-# `go perft` (both count the last ply in bulk), position by position, run
-# side by side in one go: tools/strong/perft_speed.sh [strong-uci binary]
+# Perft speed of the strong engine's move generator (osprey's `go perft`,
+# which counts with the strong engine's rules in either mode) against
+# Stockfish's (both count the last ply in bulk), position by position, run
+# side by side in one go: tools/strong/perft_speed.sh [osprey binary]
+# DEPTH_CUT=N searches each position N plies less (a quick check).
 set -euo pipefail
-engine="${1:-build/release/strong-uci}"
+engine="${1:-build/release/osprey}"
 stockfish="${STOCKFISH:-/usr/games/stockfish}"
 positions=(
   "startpos|6"
@@ -16,13 +18,13 @@ positions=(
 run() {  # binary position depth -> "nodes milliseconds"
   local start end nodes
   start=$(date +%s%N)
-  nodes=$(printf 'position %s\ngo perft %s\nquit\n' "$2" "$3" | "$1" | sed -n 's/^Nodes searched: //p')
+  nodes=$(printf 'uci\nposition %s\ngo perft %s\nquit\n' "$2" "$3" | "$1" | sed -n 's/^Nodes searched: //p')
   end=$(date +%s%N)
   echo "$nodes $(( (end - start) / 1000000 ))"
 }
 total_ours=0; total_theirs=0
 for entry in "${positions[@]}"; do
-  position="${entry%|*}"; depth="${entry##*|}"
+  position="${entry%|*}"; depth=$(( ${entry##*|} - ${DEPTH_CUT:-0} ))
   read -r ours ours_ms < <(run "$engine" "$position" "$depth")
   read -r theirs theirs_ms < <(run "$stockfish" "$position" "$depth")
   [[ "$ours" == "$theirs" ]] || echo "COUNTS DIFFER: $ours vs $theirs"

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# The strong engine (through polyglot) against an xboard engine, refereed by
-# xboard without a window, from the balanced openings, each twice:
-#   tools/strong/xboard_match.sh ENGINE_BINARY [opponent] [games] [tc] [inc] [first opening]
-# Needs xboard, xvfb and polyglot. Results and forfeits are read from the PGN.
+# Osprey in Strong mode against an xboard engine, refereed by xboard without
+# a window, from the balanced openings, each twice:
+#   tools/strong/xboard_match.sh [osprey binary] [opponent] [games] [tc] [inc] [first opening]
+# Osprey speaks xboard itself; xboard sets its options from $OPTIONS
+# (default "Mode=Strong"; comma-separated name=value). Needs xboard and xvfb.
+# Results and forfeits are read from the PGN.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-engine="$(realpath "$1")"
+engine="$(realpath "${1:-$root/build/release/osprey}")"
 opponent="${2:-/usr/games/fairymax}"
 games="${3:-10}"
 tc="${4:-0:10}"
 inc="${5:-0.1}"
 first="${6:-1}"
-openings="${OPENINGS:-$root/../shared/openings/book-8ply.fen}"
+options="${OPTIONS:-Mode=Strong}"
+openings="$(realpath "${OPENINGS:-$root/openings/book-8ply.fen}")"
 out="${OUT:-$root/build/strong-matches/$(basename "$opponent")}"
 mkdir -p "$out"
 cd "$out"
@@ -20,7 +23,7 @@ rm -f games.pgn debug.txt
 # Openings from the first one asked for: xboard counts from the file's start.
 tail -n +"$first" "$openings" > openings.fen
 
-xvfb-run -a /usr/games/xboard -noGUI -xexit -fcp "/usr/games/polyglot -noini -ec $engine" -scp "$opponent" \
+xvfb-run -a /usr/games/xboard -noGUI -xexit -fcp "$engine" -firstOptions "$options" -scp "$opponent" \
   -mg "$games" -tc "$tc" -inc "$inc" -lpf openings.fen -lpi -2 \
   -sgf games.pgn -debug -nameOfDebugFile debug.txt >xboard.log 2>&1 || true
 

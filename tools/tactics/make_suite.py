@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import engines  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OPENINGS = os.path.join(ROOT, "..", "shared", "openings", "book-8ply.fen")
+OPENINGS = os.path.join(ROOT, "openings", "book-8ply.fen")
 
 
 def parse_args(argv):
