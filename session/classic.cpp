@@ -31,7 +31,6 @@ bool readInput() { return listenerInForce->pollInput(); }
 void reportIteration(const IterationReport& report) {
     IterationInfo info{};
     info.depth = report.depth;
-    info.score = report.score;
     info.centipawns = report.score * CentipawnsPerUnit;
     info.mate = isMateScore(report.score);
     info.mateMoves = info.mate ? mateInMoves(report.score, report.depth) : 0;
@@ -136,6 +135,8 @@ bool classicBookMove(GameMove* move) {
     *move = engineGameMove();
     return true;
 }
+
+int lastScoreCentipawns() { return isMateScore(lastAlpha) ? 0 : lastAlpha * CentipawnsPerUnit; }
 
 SearchFigures lastSearchFigures() {
     return SearchFigures{rootDepth, lastAlpha, timeTaken(), searchAbandoned != 0, nullMoveEnabled == 1};

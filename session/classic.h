@@ -32,5 +32,7 @@ struct SearchFigures {
     bool nullMove;
 };
 SearchFigures lastSearchFigures();
+// The last search's score in centipawns (0 for a mate), as the session reports it.
+int lastScoreCentipawns();
 
 }  // namespace osprey

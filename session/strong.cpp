@@ -138,7 +138,6 @@ public:
         IterationInfo info{};
         info.depth = report.depth;
         info.centipawns = report.mate ? 0 : report.score;
-        info.score = info.centipawns / 10;
         info.mate = report.mate;
         info.mateMoves = report.mate ? report.score : 0;
         info.nodes = info.nodesSinceThink = report.nodes;
@@ -233,7 +232,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     const strong::Result found = e.search(searchLimits, relay);
     searchRoot = nullptr;
     result.depth = found.depth;
-    result.score = found.mate ? 0 : found.score / 10;
+    result.centipawns = found.mate ? 0 : found.score;
     result.nodes = found.nodes;
     result.ms = static_cast<int>(std::min<std::int64_t>(found.timeMs, INT32_MAX));
     if (listener.dropMove() || found.best.isNone()) return result;

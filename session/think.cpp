@@ -92,9 +92,8 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
     } else {
         setEngineColour(gameRecord.current.toMove);
         result.fromBook = searchBoard(classicLimits(limits, listener), listener);
-        const SearchFigures figures = lastSearchFigures();
-        result.depth = figures.depth;
-        result.score = figures.alpha;
+        result.depth = lastSearchFigures().depth;
+        result.centipawns = lastScoreCentipawns();
     }
     result.nodes = nodesSinceThink();
     result.ms = msSinceThink();

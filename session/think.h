@@ -39,8 +39,7 @@ struct Limits {
 // What one finished iteration found.
 struct IterationInfo {
     int depth;
-    int score;            // from the engine's side, in tenths of a pawn
-    int centipawns;       // the same in hundredths
+    int centipawns;       // the score from the engine's side
     bool mate;            // score announces a forced mate...
     int mateMoves;        // ...in this many moves (negative: the engine is mated)
     std::uint64_t nodes;  // since the search began
@@ -85,7 +84,7 @@ struct ThinkResult {
     bool hasPonder;
     char ponder[MoveTextSize];
     int depth;
-    int score;
+    int centipawns;       // the score from the engine's side (0 for a mate)
     std::uint64_t nodes;  // since think began
     int ms;
     bool fromBook;
