@@ -1,6 +1,7 @@
 #include "session/classic.h"
 
 #include "board/board.h"
+#include "game/layout.h"
 #include "hash/bookprobe.h"
 #include "hash/timecontrol.h"
 #include "search/alphabeta.h"
@@ -10,6 +11,7 @@
 #include "search/makemove.h"
 #include "search/options.h"
 #include "session/options.h"
+#include "session/movetext.h"
 #include "session/pv.h"
 #include "session/record.h"
 #include "session/timeplan.h"
@@ -140,6 +142,96 @@ int lastScoreCentipawns() { return isMateScore(lastAlpha) ? 0 : lastAlpha * Cent
 
 SearchFigures lastSearchFigures() {
     return SearchFigures{rootDepth, lastAlpha, timeTaken(), searchAbandoned != 0, nullMoveEnabled == 1};
+}
+
+namespace {
+
+// The engine's move and the reply it expects (the second move of the
+// principal variation, when the first is the engine's move).
+void writeMoves(ThinkResult& result) {
+    result.hasMove = engineMoveFrom() != NoSquare;
+    if (!result.hasMove) return;
+    const GameMove best = engineGameMove();
+    writeMoveText(gameRecord.current, best, result.move);
+    GameMove pv[2];
+    const int count = principalVariation(pv, 2);
+    result.hasPonder = count == 2 && pv[0].from == best.from && pv[0].to == best.to;
+    if (!result.hasPonder) return;
+    Position after = gameRecord.current;
+    applyMove(after, best);
+    writeMoveText(after, pv[1], result.ponder);
+}
+
+// A search of the record's position laid out with the engine to move: its
+// move left in the Board's engine move. true when it came from the book.
+bool searchBoard(const Limits& limits, ThinkListener& listener) {
+    beginClassicSearch(limits, listener, gameRecord.engineColour);
+    const bool fromBook = chooseClassicMove();
+    endClassicSearch();
+    return fromBook;
+}
+
+const Limits* turnLimits = nullptr;
+ThinkListener* turnListener = nullptr;
+
+void chooseTurnMove() { searchBoard(*turnLimits, *turnListener); }
+
+// The classic search sees a mate in N moves at 2N + 1 plies (it sees a mate
+// as a king that can be taken).
+constexpr int pliesToSeeMate(int moves) { return 2 * moves + 1; }
+constexpr int MostMateMoves = (MaxSearchDepth - 1) / 2;
+
+// A mate looked for, as the classic search's depth.
+Limits mateAsDepth(const Limits& limits, ThinkListener& listener) {
+    Limits out = limits;
+    if (limits.mate <= 0) return out;
+    out.mate = 0;
+    if (limits.mate > MostMateMoves) {
+        listener.mateBeyondDepth();
+        if (out.depth == 0) out.depth = MaxSearchDepth;
+        return out;
+    }
+    const int plies = pliesToSeeMate(limits.mate);
+    out.depth = out.depth == 0 || out.depth > plies ? plies : out.depth;
+    return out;
+}
+
+class ClassicThinker final : public ThinkingEngine {
+public:
+    EngineAbilities abilities() const override { return EngineAbilities{MaxSearchDepth, MostMateMoves, false, false}; }
+
+    ThinkResult think(const Limits& limits, ThinkListener& listener) override {
+        ThinkResult result{};
+        if (sideToMoveHasNoMove()) {
+            result.noLegalMove = true;
+            result.mated = colourInCheck(gameRecord.current, gameRecord.current.toMove);
+            setEngineMove(NoSquare, NoSquare);
+        } else {
+            setEngineColour(gameRecord.current.toMove);
+            result.fromBook = searchBoard(mateAsDepth(limits, listener), listener);
+            result.depth = rootDepth;
+            result.centipawns = lastScoreCentipawns();
+        }
+        result.nodes = nodesSinceThink();
+        result.ms = msSinceThink();
+        writeMoves(result);
+        return result;
+    }
+
+    void ponderhit() override { classicPonderhit(); }
+    void ponderhit(const Limits&) override { classicPonderhit(); }
+};
+
+ClassicThinker thinker;
+
+}  // namespace
+
+ThinkingEngine& classicThinker() { return thinker; }
+
+const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener) {
+    turnLimits = &limits;
+    turnListener = &listener;
+    return recordEngineTurn(chooseTurnMove);
 }
 
 }  // namespace osprey

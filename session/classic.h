@@ -6,6 +6,15 @@
 
 namespace osprey {
 
+// The classic engine behind think.
+ThinkingEngine& classicThinker();
+
+// The engine's turn in the game record (it must be the side to move), as the
+// console plays it: the end announced when the engine has no move, else a
+// search as think's, its move played and recorded; the outcome as the
+// console shows it.
+const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener);
+
 // Starts the search limits for a search by the classic engine: input through
 // the listener, the clock's deadline and the node budget (deferred to
 // ponderhit when pondering), the root moves.

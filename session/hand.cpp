@@ -7,6 +7,7 @@
 #include "board/square.h"
 #include "chess/movegen.h"
 #include "game/fen.h"
+#include "session/classic.h"
 #include "session/movetext.h"
 #include "session/options.h"
 #include "session/play.h"

@@ -198,6 +198,8 @@ void startStrongGame() {
     if (engine) engine->newGame();
 }
 
+namespace {
+
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
@@ -251,15 +253,25 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     return result;
 }
 
-void strongPonderhit() {
-    if (engine) engine->ponderhit();
-}
+class StrongThinker final : public ThinkingEngine {
+public:
+    EngineAbilities abilities() const override { return EngineAbilities{StrongMostDepth, MostMateMoves, true, true}; }
+    ThinkResult think(const Limits& limits, ThinkListener& listener) override { return thinkStrong(limits, listener); }
+    void ponderhit() override {
+        if (engine) engine->ponderhit();
+    }
+    void ponderhit(const Limits& limits) override {
+        if (!engine) return;
+        if (searchRoot == nullptr) engine->ponderhit();
+        else engine->ponderhit(strongLimits(limits, *searchRoot));
+    }
+};
 
-void strongPonderhit(const Limits& limits) {
-    if (!engine) return;
-    if (searchRoot == nullptr) engine->ponderhit();
-    else engine->ponderhit(strongLimits(limits, *searchRoot));
-}
+StrongThinker thinker;
+
+}  // namespace
+
+ThinkingEngine& strongThinker() { return thinker; }
 
 std::uint64_t strongPerft(int depth, void (*line)(const char* move, std::uint64_t count)) {
     const chess::Position pos = positionInHand();

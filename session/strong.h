@@ -24,12 +24,8 @@ const char* strongOptionChanged(OptionId id);
 // them.
 void startStrongGame();
 
-ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener);
-void strongPonderhit();
-// The same, its time planned from these limits instead of the ones the
-// ponder search began with, and counted from the search's start (from the
-// listener's pollInput only).
-void strongPonderhit(const Limits& limits);
+// The strong engine behind think.
+ThinkingEngine& strongThinker();
 
 // Counts the legal move tree of the position in hand to depth plies: each
 // root move's count through line, and the total returned.

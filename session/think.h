@@ -102,14 +102,28 @@ struct EngineAbilities {
 };
 EngineAbilities engineAbilities();
 
+// One engine behind think: the classic engine and the strong one each
+// implement it once (session/classic.h, session/strong.h), and think hands
+// each search to the one the Mode option names.
+class ThinkingEngine {
+public:
+    virtual EngineAbilities abilities() const = 0;
+    // Searches the game in hand's side to move, which the engine plays from
+    // now on, and answers with its move (text as the record writes it).
+    virtual ThinkResult think(const Limits& limits, ThinkListener& listener) = 0;
+    // The time limits of a ponder search start now.
+    virtual void ponderhit() = 0;
+    // The same, the time planned from these limits and counted from the
+    // search's start (xboard's pondering); from the listener's pollInput only.
+    virtual void ponderhit(const Limits& limits) = 0;
+
+protected:
+    ~ThinkingEngine() = default;
+};
+
 // Searches the record's side to move as the engine; the engine plays that
 // colour from now on.
 ThinkResult think(const Limits& limits, ThinkListener& listener);
-// The engine's turn in the game (it must be the side to move), as the
-// console plays it: the end announced when the engine has no move, else a
-// search as think's, its move played and recorded; the outcome as the
-// console shows it.
-const Outcome& playEngineTurn(const Limits& limits, ThinkListener& listener);
 // The engine's turn in Strong mode: think's search, its move (in *result)
 // played and recorded; the outcome shows the position after it, with no
 // move of its own.
