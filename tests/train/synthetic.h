@@ -7,6 +7,7 @@
 
 #include "chess/movegen.h"
 #include "tools/common/random.h"
+#include "tools/datagen/format.h"
 #include "tools/train/data.h"
 
 namespace osprey {
@@ -38,6 +39,23 @@ inline std::vector<train::Sample> syntheticSamples(int count, std::uint64_t seed
         }
     }
     return samples;
+}
+
+// A game of random moves from the start as the data files hold it, every
+// position out of check kept with its material score.
+inline datagen::Game syntheticGame(Random& random, int plies) {
+    datagen::Game game;
+    chess::Position pos;
+    for (int ply = 0; ply < plies; ++ply) {
+        chess::MoveList moves;
+        chess::generateLegal(pos, moves);
+        if (moves.size == 0) break;
+        const chess::Move move = moves.moves[random.below(moves.size)];
+        game.plies.push_back({move, datagen::encodeScore(materialScore(pos), false), !pos.inCheck()});
+        pos.makeMove(move);
+    }
+    game.result = datagen::Outcome(random.below(3));
+    return game;
 }
 
 }  // namespace osprey

@@ -13,6 +13,11 @@
 
 namespace train {
 
+// The loops over H run in AVX2's eight lanes where the processor has it
+// (chosen when the program starts), and in SSE2's four elsewhere; the
+// helpers below are inlined into both.
+#define OSPREY_TRAIN_KERNEL __attribute__((target_clones("avx2", "default")))
+
 namespace {
 
 constexpr float Beta1 = 0.9f;
@@ -21,7 +26,7 @@ constexpr float Epsilon = 1e-8f;
 
 // The accumulators of both sides for the sample, side to move's first;
 // returns the bucket.
-int accumulate(const Network& net, const Sample& sample, float* __restrict acc) {
+[[gnu::always_inline]] inline int accumulate(const Network& net, const Sample& sample, float* __restrict acc) {
     const int hidden = net.hidden();
     const float* bias = net.featureBias();
     float* __restrict us = acc;
@@ -40,7 +45,7 @@ int accumulate(const Network& net, const Sample& sample, float* __restrict acc) 
 
 // The output layer over the accumulators: eight partial sums, so that the
 // compiler may run the loop in vector lanes.
-float outputOf(const Network& net, const float* __restrict acc, int bucket) {
+[[gnu::always_inline]] inline float outputOf(const Network& net, const float* __restrict acc, int bucket) {
     const int inputs = 2 * net.hidden();
     const float* __restrict out = net.outputWeights(bucket);
     float part[8] = {};
@@ -57,12 +62,14 @@ float sigmoid(float y) { return 1.0f / (1.0f + std::exp(-y)); }
 
 }  // namespace
 
+OSPREY_TRAIN_KERNEL
 float lossOf(const Network& net, const Sample& sample, float lambda, float scale, float* acc) {
     const int bucket = accumulate(net, sample, acc);
     const float diff = sigmoid(outputOf(net, acc, bucket)) - targetOf(sample, lambda, scale);
     return diff * diff;
 }
 
+OSPREY_TRAIN_KERNEL
 float addGradient(const Network& net, const Sample& sample, float lambda, float scale, float* __restrict grad,
                   float* __restrict acc) {
     const int hidden = net.hidden();

@@ -66,8 +66,9 @@ public:
 
     // Parameters, optimiser state, configuration and the data's checksum.
     bool saveCheckpoint(const std::string& path) const;
-    // Restores a checkpoint of a run over the same samples: the configuration
-    // is the checkpoint's, except for the thread count. False, with the
+    // Restores a checkpoint of a run over the same samples, with its
+    // configuration but the trainer's thread count (another count sums the
+    // gradient in another order, so the last bits differ). False, with the
     // reason in `error`, on another kind of file or other data.
     bool loadCheckpoint(const std::string& path, std::string& error);
 
