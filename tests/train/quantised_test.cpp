@@ -25,9 +25,9 @@ namespace {
 
 // Float and integer evaluations of a trained network agree within this many
 // centipawns on each position, and within the second on average. Rounding
-// the output weights to 1/64 makes most of the difference.
-constexpr double AgreementCp = 30.0;
-constexpr double MeanAgreementCp = 8.0;
+// the output weights to 1/128 makes most of the difference.
+constexpr double AgreementCp = 12.0;
+constexpr double MeanAgreementCp = 5.0;
 
 struct PositionCase {
     const char* name;
@@ -80,7 +80,7 @@ const train::Network& wideNetwork() {
         float* p = wide->params();
         for (std::size_t i = wide->featureWeightsAt(); i < wide->featureBiasAt(); ++i) p[i] = draw(0.15f);
         for (std::size_t i = wide->featureBiasAt(); i < wide->outputWeightsAt(); ++i) p[i] = 0.3f + draw(0.3f);
-        for (std::size_t i = wide->outputWeightsAt(); i < wide->outputBiasAt(); ++i) p[i] = draw(1.9f);
+        for (std::size_t i = wide->outputWeightsAt(); i < wide->outputBiasAt(); ++i) p[i] = draw(0.98f);
         for (std::size_t i = wide->outputBiasAt(); i < wide->size(); ++i) p[i] = draw(1.0f);
         return wide;
     }();
@@ -158,7 +158,7 @@ TEST_F(ExportedFile, HasTheHeaderAndWeightsWhereTheyBelong) {
     const std::size_t header = 8 + 8 * 4;
     ASSERT_EQ(file.size(), header + 2 * (768u * h + h + 2u * b * h) + 4u * b);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 8), std::string("OSPNET\0\0", 8));
-    const std::int64_t want[8] = {1, 768, h, b, 255, 64, 400, 1};
+    const std::int64_t want[8] = {1, 768, h, b, 255, 128, 400, 1};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(little(file, 8 + 4 * std::size_t(i), 4), want[i]) << "field " << i;
 
     // A feature weight, a feature bias, an output weight of the other side's
@@ -171,9 +171,21 @@ TEST_F(ExportedFile, HasTheHeaderAndWeightsWhereTheyBelong) {
               std::lround(net.featureWeights(feature)[unit] * 255));
     EXPECT_EQ(little(file, biasAt + 2 * std::size_t(unit), 2), std::lround(net.featureBias()[unit] * 255));
     EXPECT_EQ(little(file, outputAt + 2 * (std::size_t(bucket) * 2 * h + h + unit), 2),
-              std::lround(net.outputWeights(bucket)[h + unit] * 64));
+              std::lround(net.outputWeights(bucket)[h + unit] * 128));
     EXPECT_EQ(little(file, outputBiasAt + 4 * std::size_t(bucket), 4),
-              std::lround(net.outputBias(bucket) * 255 * 64));
+              std::lround(net.outputBias(bucket) * 255 * 128));
+}
+
+TEST_F(ExportedFile, HoldsWeightsWithinTheirBounds) {
+    train::Network net = trainedNetwork();
+    net.featureWeights(7)[0] = -3.0f;
+    net.params()[net.outputWeightsAt()] = 1.5f;
+    ASSERT_TRUE(train::QuantisedNetwork(net).save(path_));
+    const std::vector<std::uint8_t> file = bytes();
+    const std::size_t header = 8 + 8 * 4;
+    const std::size_t outputAt = header + 2 * (768u * net.hidden() + net.hidden());
+    EXPECT_EQ(little(file, header + 2 * 7u * net.hidden(), 2), -505);  // 1.98 * 255
+    EXPECT_EQ(little(file, outputAt, 2), 127);
 }
 
 TEST_F(ExportedFile, ReadsBackAsTheSameNetwork) {

@@ -83,9 +83,10 @@ float Network::evaluate(const Position& pos, int scale) const { return output(po
 
 namespace {
 
+// Rounded to the nearest step, within +-limit.
 template <class Int>
-Int quantise(float value, int factor) {
-    return Int(std::lround(double(value) * factor));
+Int quantise(float value, int factor, long limit) {
+    return Int(std::clamp(std::lround(double(value) * factor), -limit, limit));
 }
 
 constexpr char Magic[8] = {'O', 'S', 'P', 'N', 'E', 'T', '\0', '\0'};
@@ -106,14 +107,17 @@ std::uint32_t get(const char* in, int bytes) {
 QuantisedNetwork::QuantisedNetwork(const Network& net, int scale)
     : hidden_(net.hidden()), buckets_(net.buckets()), scale_(scale) {
     const float* p = net.params();
+    const long featureLimit = std::lround(double(FeatureClip) * QA);
+    const long outputLimit = 127;
+    const long biasLimit = 1L << 30;
     for (std::size_t i = net.featureWeightsAt(); i < net.featureBiasAt(); ++i)
-        featureWeights_.push_back(quantise<std::int16_t>(p[i], QA));
+        featureWeights_.push_back(quantise<std::int16_t>(p[i], QA, featureLimit));
     for (std::size_t i = net.featureBiasAt(); i < net.outputWeightsAt(); ++i)
-        featureBias_.push_back(quantise<std::int16_t>(p[i], QA));
+        featureBias_.push_back(quantise<std::int16_t>(p[i], QA, featureLimit));
     for (std::size_t i = net.outputWeightsAt(); i < net.outputBiasAt(); ++i)
-        outputWeights_.push_back(quantise<std::int16_t>(p[i], QB));
+        outputWeights_.push_back(quantise<std::int16_t>(p[i], QB, outputLimit));
     for (std::size_t i = net.outputBiasAt(); i < net.size(); ++i)
-        outputBias_.push_back(quantise<std::int32_t>(p[i], QA * QB));
+        outputBias_.push_back(quantise<std::int32_t>(p[i], QA * QB, biasLimit));
 }
 
 int QuantisedNetwork::evaluate(const Position& pos) const {

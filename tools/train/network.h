@@ -20,10 +20,14 @@
 //   int16  output weights [buckets][2H] scaled by QB (side to move's half first)
 //   int32  output biases [buckets] scaled by QA * QB
 //
-// Weights are kept within +-WeightClip while training, so an accumulator
-// (a bias and at most 32 weights) fits an int16 and the product of an
-// activation and an output weight fits an int16 before the second factor of
-// the activation is applied.
+// Training keeps the feature weights and biases within +-FeatureClip, so an
+// accumulator (a bias and at most 32 weights) fits an int16, and the output
+// weights within +-OutputClip (127 / QB), so an activation times an output
+// weight fits an int16 before the activation's second factor is applied; the
+// export clamps to the same bounds. The output sum is taken in int32: at
+// every weight on its bound it could overflow from H = 128 on, far beyond
+// what trained weights come near (their output weights stay below a third
+// of the bound).
 #pragma once
 
 #include <cstdint>
@@ -38,8 +42,11 @@ constexpr int Inputs = 768;
 constexpr int MaxActive = 32;
 constexpr int DefaultBuckets = 8;
 constexpr int QA = 255;
-constexpr int QB = 64;
-constexpr float WeightClip = 1.98f;
+// QB: trained output weights are small (below 0.3), so 1/64 steps would make
+// most of the integer network's error.
+constexpr int QB = 128;
+constexpr float FeatureClip = 1.98f;
+constexpr float OutputClip = 127.0f / QB;
 constexpr int DefaultScale = 400;
 constexpr int FileVersion = 1;
 constexpr int ActivationSCReLU = 1;

@@ -160,25 +160,20 @@ void Trainer::adamStep(double rate, std::size_t count) {
     const float* grad = workers_[0].grad.data();
     float* params = net_.params();
     // Decay on the weights, not on the biases.
-    auto update = [&](std::size_t from, std::size_t to, float decay) {
+    auto update = [&](std::size_t from, std::size_t to, float decay, float clip) {
         for (std::size_t i = from; i < to; ++i) {
             const float g = grad[i] * perSample;
             m_[i] = Beta1 * m_[i] + (1.0f - Beta1) * g;
             v_[i] = Beta2 * v_[i] + (1.0f - Beta2) * g * g;
             const float step = m_[i] * correct1 / (std::sqrt(v_[i] * correct2) + Epsilon) + decay * params[i];
-            params[i] = std::clamp(params[i] - lr * step, -WeightClip, WeightClip);
+            params[i] = std::clamp(params[i] - lr * step, -clip, clip);
         }
     };
-    update(net_.featureWeightsAt(), net_.featureBiasAt(), config_.weightDecay);
-    update(net_.featureBiasAt(), net_.outputWeightsAt(), 0.0f);
-    update(net_.outputWeightsAt(), net_.outputBiasAt(), config_.weightDecay);
-    // The output bias is not clipped: it is an int32 in the exported file.
-    for (std::size_t i = net_.outputBiasAt(); i < net_.size(); ++i) {
-        const float g = grad[i] * perSample;
-        m_[i] = Beta1 * m_[i] + (1.0f - Beta1) * g;
-        v_[i] = Beta2 * v_[i] + (1.0f - Beta2) * g * g;
-        params[i] -= lr * m_[i] * correct1 / (std::sqrt(v_[i] * correct2) + Epsilon);
-    }
+    update(net_.featureWeightsAt(), net_.featureBiasAt(), config_.weightDecay, FeatureClip);
+    update(net_.featureBiasAt(), net_.outputWeightsAt(), 0.0f, FeatureClip);
+    update(net_.outputWeightsAt(), net_.outputBiasAt(), config_.weightDecay, OutputClip);
+    // The output biases are int32 in the exported file: no bound that matters.
+    update(net_.outputBiasAt(), net_.size(), 0.0f, 1e6f);
 }
 
 EpochReport Trainer::runEpoch() {
