@@ -16,11 +16,11 @@ namespace train {
 enum class Schedule : std::uint32_t { Cosine = 0, Step = 1 };
 
 struct Config {
-    int hidden = 128;
+    int hidden = 64;
     int buckets = DefaultBuckets;
-    int epochs = 10;
-    int batch = 16384;
-    float rate = 0.001f;       // the learning rate at the start
+    int epochs = 8;
+    int batch = 4096;
+    float rate = 0.002f;       // the learning rate at the start
     float finalRate = 0.01f;   // cosine: the share of `rate` left at the end
     Schedule schedule = Schedule::Cosine;
     int stepEpochs = 4;        // step: the rate falls every this many epochs
