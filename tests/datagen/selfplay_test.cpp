@@ -134,6 +134,9 @@ protected:
 };
 
 TEST_F(DatagenProgram, StopsOnATermSignalLeavingWholeGames) {
+    // Two whole games first, so that the count below does not depend on how
+    // far a loaded machine gets before the signal.
+    ASSERT_EQ(datagen({"--nodes", "200", "--games", "2"}).exitStatus, 0);
     testsupport::RunOptions options;
     options.signalNumber = SIGTERM;
     options.signalAfterOutput = "datagen at";
@@ -150,7 +153,7 @@ TEST_F(DatagenProgram, StopsOnATermSignalLeavingWholeGames) {
         while (reader.next(game) == ReadStatus::Game) ++games;
         EXPECT_EQ(reader.goodBytes(), std::filesystem::file_size(file)) << t;
     }
-    EXPECT_GT(games, 0u);
+    EXPECT_GE(games, 2u);
 
     // The same seed at another node count would mix two kinds of games.
     const auto other = datagen({"--nodes", "300", "--games", "1"});
