@@ -158,6 +158,7 @@ def main(argv):
     p.add_argument("--inc", type=float, default=0.1)
     p.add_argument("--engine", default=os.path.join("build", "release", "osprey"))
     p.add_argument("--out", default=os.path.join(ROOT, "build", "levels"))
+    p.add_argument("--only", help="comma-separated opponents to play (default: the nearest rungs)")
     p.add_argument("--fit-only", action="store_true")
     args = p.parse_args(argv)
     os.makedirs(args.out, exist_ok=True)
@@ -165,7 +166,10 @@ def main(argv):
     table = rungs()
     if not args.fit_only:
         for anchor in anchors:
-            for opponent in opponents(anchor, ANCHORS, table):
+            chosen = opponents(anchor, ANCHORS, table)
+            if args.only:
+                chosen = [o for o in chosen if o in args.only.split(",")]
+            for opponent in chosen:
                 command = table[opponent][0].split()[0] if opponent in table else None
                 if command and not shutil.which(command) and not os.path.exists("/usr/games/" + command):
                     print(f"skipped {opponent}: {command} is not installed")
