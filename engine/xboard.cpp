@@ -515,7 +515,13 @@ void optionCommand(std::string_view rest) {
             break;
         default: sound = (known->type == OptionType::Button || readNumber(value, &number)) && setOption(known->id, number);
     }
-    if (sound) sayOptionNote();
+    if (!sound) return;
+    sayOptionNote();
+    // The name the GUI records names the level the engine plays at.
+    if (known->id == OptionId::LimitStrength || known->id == OptionId::Elo) {
+        if (levelElo() != 0) std::printf("feature myname=\"Osprey %s (%d)\"\n", OSPREY_VERSION, levelElo());
+        else std::printf("feature myname=\"Osprey %s\"\n", OSPREY_VERSION);
+    }
 }
 
 // "memory N" (megabytes for the tables) and "cores N".

@@ -143,7 +143,7 @@ bool setUpHandGame(std::string_view fen, std::string_view moves, const char** wh
     // The engine that thinks decides what it can play: the record's rules for
     // the classic engine, the full rules for the strong one (the record then
     // follows where it can, for the built-in book).
-    if (!strongMode()) {
+    if (!strongEnginePlays()) {
         if (!recordGiven(fen, moves, why, badMove)) return false;
         followRecord();
         return true;
@@ -222,7 +222,7 @@ HandTurn playHandTurn(const Limits& limits, ThinkListener& listener) {
     }
     const int movesBefore = gameRecord.moveCount;
     const Position before = gameRecord.current;
-    if (!strongMode()) {
+    if (!strongEnginePlays()) {
         turn.texts = TurnTexts::Console;
         turn.picture = &playEngineTurn(limits, listener);
     } else {

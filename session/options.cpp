@@ -4,6 +4,7 @@
 
 #include "search/options.h"
 #include "session/strong.h"
+#include "strong/level.h"
 
 namespace osprey {
 
@@ -18,6 +19,7 @@ constexpr int MostLines = 256;
 constexpr int DefaultBookDepth = 20;
 constexpr int MostBookDepth = 1000;
 constexpr std::size_t MostPathLength = 4095;
+constexpr int DefaultElo = 1500;
 
 constexpr std::string_view ModeNames[] = {"Classic", "Strong"};
 
@@ -33,6 +35,8 @@ int bookDepth = DefaultBookDepth;
 int bookBestMove = 0;
 int chess960 = 0;
 int analyseMode = 0;
+int limitStrength = 0;
+int elo = DefaultElo;
 char bookFile[MostPathLength + 1] = "";
 const char* note = nullptr;
 
@@ -88,6 +92,10 @@ const Option Options[OptionCount] = {
     // xboard analyses with "analyze".
     {OptionId::AnalyseMode, "UCI_AnalyseMode", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::None,
      &analyseMode, nullptr},
+    {OptionId::LimitStrength, "UCI_LimitStrength", OptionType::Check, 0, 0, 1, true, nullptr, XboardForm::Feature,
+     &limitStrength, strongOptionChanged},
+    {OptionId::Elo, "UCI_Elo", OptionType::Spin, DefaultElo, strong::LowestLevelElo, strong::HighestLevelElo, true,
+     nullptr, XboardForm::Feature, &elo, nullptr},
 };
 
 const Option& option(OptionId id) {
@@ -143,7 +151,9 @@ int comboChoice(const Option& o, std::string_view text) {
     return -1;
 }
 
-bool strongMode() { return mode == StrongMode; }
+bool strongEnginePlays() { return mode == StrongMode || limitStrength != 0; }
+
+int levelElo() { return limitStrength != 0 ? elo : 0; }
 
 void restoreNullMove() { nullMoveEnabled = nullMoveSetting; }
 

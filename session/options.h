@@ -27,6 +27,8 @@ enum class OptionId {
     BookBestMove,  // the book file's best move, else one picked by weight
     Chess960,      // castling written as the king taking its own rook
     AnalyseMode,   // a GUI analyses: the book does not answer
+    LimitStrength, // the strong engine plays at the level UCI_Elo names
+    Elo,           // that level
 };
 
 enum class OptionType { Check, Spin, Combo, Button, String };
@@ -53,7 +55,7 @@ struct Option {
     const char* (*changed)(OptionId id);
 };
 
-constexpr std::size_t OptionCount = 17;
+constexpr std::size_t OptionCount = 19;
 extern const Option Options[OptionCount];
 
 const Option& option(OptionId id);
@@ -78,7 +80,11 @@ const char* optionNote();
 int comboChoice(const Option& o, std::string_view text);
 bool sameNameAnyCase(std::string_view a, std::string_view b);
 
-bool strongMode();
+// Whether the strong engine plays: Mode names it, or a level is asked for.
+// Every choice of engine asks this.
+bool strongEnginePlays();
+// The level the strong engine plays at, in Elo; 0 at full strength.
+int levelElo();
 
 // The search may switch null move off for good in an ending; a GUI's
 // setting holds again for each search it asks for.

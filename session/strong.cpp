@@ -19,13 +19,14 @@
 #include "session/record.h"
 #include "session/timeplan.h"
 #include "strong/engine.h"
+#include "strong/level.h"
 
 namespace osprey {
 
 namespace {
 
 // A think that names no limit at all (xboard's plain game with no clock
-// given) takes this long in Strong mode, which has no strength levels.
+// given) takes this long in Strong mode at full strength.
 constexpr std::int64_t UnlimitedThinkMs = 5000;
 constexpr int MostMateMoves = StrongMostDepth / 2;
 
@@ -36,6 +37,10 @@ std::string bookNote;
 
 // The position the strong engine searches now, while it does.
 const chess::Position* searchRoot = nullptr;
+
+// The levels' seed: drawn afresh for each new game unless one is set.
+std::uint64_t levelSeed = 0;
+bool levelSeedSet = false;
 
 strong::Engine& strongEngine() {
     if (!engine) {
@@ -131,10 +136,12 @@ void writeVariation(const chess::Position& root, const std::vector<chess::Move>&
 
 class Relay final : public strong::Listener {
 public:
-    Relay(ThinkListener& listener, const chess::Position& root) : listener_(listener), root_(root) {}
+    // Reports the lines up to mostLines (a level searches more than it shows).
+    Relay(ThinkListener& listener, const chess::Position& root, int mostLines)
+        : listener_(listener), root_(root), mostLines_(mostLines) {}
 
     void onInfo(const strong::Info& report) override {
-        if (!listener_.wantsIterations()) return;
+        if (!listener_.wantsIterations() || report.multipv > mostLines_) return;
         IterationInfo info{};
         info.depth = report.depth;
         info.centipawns = report.mate ? 0 : report.score;
@@ -163,6 +170,7 @@ public:
 private:
     ThinkListener& listener_;
     const chess::Position& root_;
+    int mostLines_;
 };
 
 void writeText(const std::string& text, char* out) {
@@ -174,12 +182,12 @@ void writeText(const std::string& text, char* out) {
 }  // namespace
 
 const char* strongOptionChanged(OptionId id) {
-    if (id == OptionId::Mode) {
-        if (!strongMode()) return nullptr;
+    if (id == OptionId::Mode || id == OptionId::LimitStrength) {
+        if (!strongEnginePlays()) return nullptr;
         strongEngine();
         return openBookFile();
     }
-    if (!strongMode()) return nullptr;
+    if (!strongEnginePlays()) return nullptr;
     strong::Engine& e = strongEngine();
     switch (id) {
         case OptionId::Hash:
@@ -196,9 +204,68 @@ const char* strongOptionChanged(OptionId id) {
 
 void startStrongGame() {
     if (engine) engine->newGame();
+    if (!levelSeedSet) levelSeed = (std::uint64_t(randomSeed()) << 32) ^ randomSeed();
+}
+
+void setLevelSeed(std::uint64_t seed) {
+    levelSeed = seed;
+    levelSeedSet = true;
 }
 
 namespace {
+
+// The square the opponent's last move captured on, or none.
+chess::Square lastCaptureSquare() {
+    const Game& game = gameInHand();
+    const int last = game.moveCount() - 1;
+    if (last < 0) return chess::NoSquare;
+    const chess::Move move = game.moveAt(last);
+    return game.positionBefore(last).isCapture(move) ? move.to() : chess::NoSquare;
+}
+
+std::int64_t tighter(std::int64_t given, std::int64_t level) { return given > 0 ? std::min(given, level) : level; }
+
+// A search at the level UCI_Elo names: its budget and depth within the
+// limits given, several lines, and the level's choice among them. The
+// result's move and score are the chosen line's; a ponder move only when it
+// is the search's own best.
+strong::Result searchAtLevel(strong::Engine& e, strong::Limits limits, Relay& relay, const chess::Position& pos) {
+    const strong::Level level = strong::levelFor(levelElo());
+    limits.nodes = tighter(limits.nodes, level.nodes);
+    limits.depth = static_cast<int>(tighter(limits.depth, level.depth));
+    const int shown = optionValue(OptionId::MultiPV);
+    e.setMultiPV(std::max(shown, level.lines));
+    strong::Result found = e.search(limits, relay);
+    strong::RootLine lines[chess::MaxMoves];
+    const int count = e.rootLines(lines, chess::MaxMoves);
+    chess::Move chosen = strong::chooseLevelMove(pos, lines, count, level, levelSeed, lastCaptureSquare());
+    int score = 0;
+    if (chosen.isNone()) {
+        // Every line allows a mate in one that another move avoids: those
+        // moves alone are searched.
+        chess::MoveList legal;
+        chess::generateLegal(pos, legal);
+        limits.searchmoves.clear();
+        for (const chess::Move m : legal)
+            if (!strong::allowsMateInOne(pos, m)) limits.searchmoves.push_back(m);
+        e.setMultiPV(1);
+        const std::uint64_t before = found.nodes;
+        found = e.search(limits, relay);
+        found.nodes += before;
+        chosen = found.best;
+        score = found.score;
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (lines[i].move == chosen) score = lines[i].score;
+        if (chosen != found.best) {
+            found.ponder = chess::NoMove;
+            found.score = strong::reportedScore(score, &found.mate);
+        }
+    }
+    e.setMultiPV(shown);
+    found.best = chosen;
+    return found;
+}
 
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
@@ -227,11 +294,13 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
 
     strong::Engine& e = strongEngine();
     e.setPosition(pos, gameInHand().history());
-    const strong::Limits searchLimits = strongLimits(limits, pos);
+    strong::Limits searchLimits = strongLimits(limits, pos);
     if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();
-    Relay relay(listener, pos);
+    const int lines = optionValue(OptionId::MultiPV);
+    Relay relay(listener, pos, lines);
     searchRoot = &pos;
-    const strong::Result found = e.search(searchLimits, relay);
+    strong::Result found = levelElo() != 0 ? searchAtLevel(e, searchLimits, relay, pos)
+                                           : e.search(searchLimits, relay);
     searchRoot = nullptr;
     result.depth = found.depth;
     result.centipawns = found.mate ? 0 : found.score;

@@ -24,6 +24,10 @@ const char* strongOptionChanged(OptionId id);
 // them.
 void startStrongGame();
 
+// Every game from now on plays its levels with this seed (tests and
+// measurements); otherwise each new game draws a fresh one.
+void setLevelSeed(std::uint64_t seed);
+
 // The strong engine behind think.
 ThinkingEngine& strongThinker();
 

@@ -17,7 +17,7 @@ std::int64_t thinkStart = 0;
 std::uint64_t thinkStartNodes = 0;
 
 // The engine the Mode option names.
-ThinkingEngine& engineInUse() { return strongMode() ? strongThinker() : classicThinker(); }
+ThinkingEngine& engineInUse() { return strongEnginePlays() ? strongThinker() : classicThinker(); }
 
 }  // namespace
 

@@ -93,6 +93,18 @@ bool Engine::setHash(std::size_t mb) { return state_->tt.resize(mb); }
 void Engine::setThreads(int count) { state_->setThreads(std::clamp(count, 1, 256)); }
 void Engine::setMultiPV(int lines) { state_->multiPV = std::clamp(lines, 1, 256); }
 void Engine::clearHash() { state_->tt.clear(); }
+int Engine::rootLines(RootLine* out, int most) const {
+    const std::vector<RootMove>& moves = state_->workers[0]->rootMoves();
+    const int count = std::min({most, state_->multiPV, int(moves.size())});
+    for (int i = 0; i < count; ++i) {
+        const RootMove& rm = moves[std::size_t(i)];
+        out[i] = RootLine{rm.move, rm.score != -Infinite ? rm.score : rm.previousScore};
+    }
+    // A line left unscored by a search cut short goes after the scored ones.
+    std::stable_sort(out, out + count, [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+    return count;
+}
+
 int Engine::threads() const { return int(state_->workers.size()); }
 std::size_t Engine::hashMb() const { return state_->tt.sizeMb(); }
 

@@ -51,6 +51,13 @@ struct Result {
     std::int64_t timeMs = 0;
 };
 
+// A root line as the last search left it: its move and its score, on the
+// search's own scale (mates included; -32001 for a move it did not score).
+struct RootLine {
+    chess::Move move;
+    int score;
+};
+
 class Listener {
 public:
     virtual ~Listener() = default;
@@ -89,6 +96,10 @@ public:
     // from the search's start, so that a long ponder moves at once. Only from
     // Listener::poll(), on the search's own thread, which alone reads the plan.
     void ponderhit(const Limits& limits);
+
+    // The last search's root lines, best first, as many as MultiPV asked
+    // for and most allows (the main thread's); how many were written.
+    int rootLines(RootLine* out, int most) const;
 
     int threads() const;
     std::size_t hashMb() const;

@@ -285,8 +285,20 @@ TEST(StrongXboard, OffersTheModeAndTheTablesThroughItsFeatures) {
     ASSERT_EQ(features.size(), 1u);
     for (const char* part : {" memory=1", " smp=1", " option=\"Mode -combo *Classic /// Strong\"",
                              " option=\"MultiPV -spin 1 1 256\"", " option=\"BookFile -file \"",
-                             " option=\"Clear Hash -button\"", " done=1"})
+                             " option=\"Clear Hash -button\"", " option=\"UCI_LimitStrength -check 0\"",
+                             " option=\"UCI_Elo -spin 1500 1000 2800\"", " done=1"})
         EXPECT_NE(features[0].find(part), std::string::npos) << part;
+}
+
+TEST(StrongXboard, NamesTheLevelWhenEitherOptionChanges) {
+    const auto out = xboard("option UCI_LimitStrength=1\noption UCI_Elo=1800\noption UCI_LimitStrength=0\nping 1\n",
+                            "pong 1\n");
+    const auto names = withStart(out, "feature myname");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_TRUE(names[1].ends_with(" (1500)\"")) << names[1];
+    EXPECT_TRUE(names[2].ends_with(" (1800)\"")) << names[2];
+    EXPECT_EQ(names[3], names[0].substr(0, names[3].size()));
+    EXPECT_TRUE(names[3].ends_with("\"")) << names[3];
 }
 
 TEST(StrongXboard, PlaysAGameOnTheClockWithLegalMoves) {

@@ -34,6 +34,9 @@ TEST(Options, OutOfRangeValuesChangeNothing) {
     EXPECT_EQ(searchDepth, 5);
     EXPECT_FALSE(setOption(OptionId::MoveOverhead, 5001));
     EXPECT_FALSE(setOption(OptionId::Mtdf, 2));
+    EXPECT_FALSE(setOption(OptionId::Elo, 999));
+    EXPECT_FALSE(setOption(OptionId::Elo, 2801));
+    EXPECT_EQ(optionValue(OptionId::Elo), 1500);
     ASSERT_TRUE(setOption(OptionId::Strength, 3));
 }
 

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Measures Osprey's strength levels against rungs of known rating, and fits
+every level's rating by maximum likelihood with the rungs held fixed.
+
+Each anchor (a UCI_Elo value) plays the rungs nearest its label: Stockfish's
+Skill Level N (Threads 1, Hash 16), and above them Phalanx XXV and Glaurung
+2.2 at full strength. Below the lowest rung an anchor also plays the anchor
+above it, so the chain of anchors carries the scale downward. The games go
+through tools/matches/match.py (xboard as referee) in batches, and each
+pairing's games are appended to its own PGN file under --out: a run resumes
+where the files stop, across sessions, and can be repeated after any change
+to the engine (remove the folder to start afresh).
+
+  tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10]
+      [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only]
+
+Prints each anchor's fitted rating with its 95% interval and the games
+behind it. Standard library only.
+"""
+import argparse
+import glob
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "matches"))
+import matchstats  # noqa: E402
+
+# Stockfish Skill Level N as rated in 2023 against engines of the CCRL list
+# (each about +-30): an assumption for Debian's 15.1, to be checked against
+# Fairy-Max, HoiChess and Phalanx.
+SKILL_RATINGS = [1320, 1468, 1608, 1742, 1923, 2204, 2363, 2500, 2596, 2703]
+
+
+def rungs():
+    """name -> (command, uci, options, rating)."""
+    out = {}
+    for level, rating in enumerate(SKILL_RATINGS):
+        out[f"SF-skill{level}"] = ("stockfish", True, f"Skill Level={level},Threads=1,Hash=16", rating)
+    out["Phalanx-XXV"] = ("phalanx -l-", False, "", 2625)
+    out["Glaurung-2.2"] = ("glaurung", True, "Threads=1,Hash=16", 2910)
+    return out
+
+
+ANCHORS = list(range(1000, 2801, 200))
+LOWEST_RUNG = min(SKILL_RATINGS)
+
+
+def opponents(anchor, anchors, rung_table, count=3):
+    """The rungs nearest the anchor's label; below the lowest rung, the
+    anchor above it (and the nearest rung) instead."""
+    by_distance = sorted(rung_table, key=lambda name: abs(rung_table[name][3] - anchor))
+    if anchor >= LOWEST_RUNG:
+        return by_distance[:count]
+    above = [a for a in anchors if a > anchor]
+    return ([anchor_name(min(above))] if above else []) + by_distance[:1]
+
+
+def anchor_name(elo):
+    return f"Osprey-L{elo}"
+
+
+def pgn_path(out, anchor, opponent):
+    return os.path.join(out, f"{anchor_name(anchor)}_vs_{opponent}.pgn")
+
+
+def read_games(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return matchstats.read_pgn(f.read())
+
+
+def play_batch(args, anchor, opponent, games, rung_table):
+    engine = os.path.join(ROOT, args.engine)
+    first_options = f"UCI_LimitStrength=1,UCI_Elo={anchor},Threads=1,Hash=16"
+    if opponent in rung_table:
+        command, uci, options, _ = rung_table[opponent]
+    else:  # another anchor of Osprey's
+        command, uci, options = engine, False, f"UCI_LimitStrength=1,UCI_Elo={opponent.split('L')[-1]},Threads=1,Hash=16"
+    cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py"), engine, command, "-n", str(games),
+           "--tc", args.tc, "--inc", str(args.inc), "--first-options", first_options,
+           "--first-name", anchor_name(anchor), "--second-name", opponent]
+    if uci:
+        cmd.append("--second-uci")
+    if options:
+        cmd += ["--second-options", options]
+    with tempfile.TemporaryDirectory(prefix="levels-") as work:
+        cmd += ["--out", work]
+        subprocess.run(["nice", "-n", "10"] + cmd, check=False, stdout=subprocess.DEVNULL)
+        batch = os.path.join(work, "games.pgn")
+        if os.path.exists(batch):
+            with open(batch, encoding="utf-8", errors="replace") as f, \
+                    open(pgn_path(args.out, anchor, opponent), "a", encoding="utf-8") as keep:
+                keep.write(f.read().rstrip() + "\n\n")
+
+
+def results(out, anchors, rung_table):
+    """(player, opponent, score) for every game, from the anchor's side, and
+    the games and faults per anchor."""
+    found, counts = [], {}
+    for path in sorted(glob.glob(os.path.join(out, "Osprey-L*_vs_*.pgn"))):
+        base = os.path.basename(path)[:-4]
+        first, opponent = base.split("_vs_")
+        for game in read_games(path):
+            if game.result not in ("1-0", "0-1", "1/2-1/2"):
+                continue
+            white_is_first = game.white.startswith(first) or (game.white.startswith("Osprey")
+                                                              and not game.black.startswith(first))
+            points = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}[game.result]
+            found.append((first, opponent, points if white_is_first else 1.0 - points))
+            games, faults = counts.get(first, (0, 0))
+            counts[first] = (games + 1, faults + (1 if game.fault() else 0))
+    return found, counts
+
+
+def fit(games, fixed):
+    """Ratings by maximum likelihood (logistic, a draw as half a point), the
+    fixed ones held; Newton's method on the free ones. Returns ratings and
+    standard errors."""
+    players = sorted({p for g in games for p in g[:2]} - set(fixed))
+    rating = {p: 1500.0 for p in players}
+    rating.update(fixed)
+    scale = math.log(10) / 400
+    for _ in range(100):
+        grad = {p: 0.0 for p in players}
+        hess = {p: 1e-9 for p in players}
+        for a, b, s in games:
+            e = 1 / (1 + 10 ** ((rating[b] - rating[a]) / 400))
+            w = scale * scale * e * (1 - e)
+            if a in grad:
+                grad[a] += scale * (s - e)
+                hess[a] += w
+            if b in grad:
+                grad[b] -= scale * (s - e)
+                hess[b] += w
+        # A diagonal step: anchors are tied mostly to fixed rungs.
+        step = max((abs(grad[p] / hess[p]) for p in players), default=0)
+        for p in players:
+            rating[p] += max(-200.0, min(200.0, grad[p] / hess[p]))
+        if step < 0.01:
+            break
+    errors = {p: 1 / math.sqrt(hess[p]) if hess[p] > 1e-6 else float("inf") for p in players}
+    return rating, errors
+
+
+def main(argv):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--anchors", default=",".join(map(str, ANCHORS)))
+    p.add_argument("-n", "--games", type=int, default=40, help="games per pairing, in all sessions together")
+    p.add_argument("--batch", type=int, default=10, help="games per xboard run")
+    p.add_argument("--tc", default="0:10")
+    p.add_argument("--inc", type=float, default=0.1)
+    p.add_argument("--engine", default=os.path.join("build", "release", "osprey"))
+    p.add_argument("--out", default=os.path.join(ROOT, "build", "levels"))
+    p.add_argument("--only", help="comma-separated opponents to play (default: the nearest rungs)")
+    p.add_argument("--fit-only", action="store_true")
+    args = p.parse_args(argv)
+    os.makedirs(args.out, exist_ok=True)
+    anchors = [int(a) for a in args.anchors.split(",")]
+    table = rungs()
+    if not args.fit_only:
+        for anchor in anchors:
+            chosen = opponents(anchor, ANCHORS, table)
+            if args.only:
+                chosen = [o for o in chosen if o in args.only.split(",")]
+            for opponent in chosen:
+                command = table[opponent][0].split()[0] if opponent in table else None
+                if command and not shutil.which(command) and not os.path.exists("/usr/games/" + command):
+                    print(f"skipped {opponent}: {command} is not installed")
+                    continue
+                while True:
+                    have = len(read_games(pgn_path(args.out, anchor, opponent)))
+                    if have >= args.games:
+                        break
+                    print(f"{anchor_name(anchor)} vs {opponent}: {have} games, playing "
+                          f"{min(args.batch, args.games - have)}", flush=True)
+                    play_batch(args, anchor, opponent, min(args.batch, args.games - have), table)
+                    if len(read_games(pgn_path(args.out, anchor, opponent))) == have:
+                        print("  no game came back: see tools/matches/match.py's output", flush=True)
+                        break
+    games, counts = results(args.out, anchors, table)
+    fixed = {name: float(r[3]) for name, r in table.items()}
+    rating, errors = fit(games, fixed)
+    print(f"{'anchor':>7} {'rating':>7} {'95% interval':>15} {'games':>6} {'faults':>6}")
+    for anchor in sorted(int(n.split("L")[-1]) for n in counts):
+        name = anchor_name(anchor)
+        r, e = rating.get(name, float("nan")), errors.get(name, float("inf"))
+        low, high = r - matchstats.Z95 * e, r + matchstats.Z95 * e
+        inside = "" if low <= anchor <= high else "  label outside"
+        print(f"{anchor:>7} {r:>7.0f} {low:>7.0f}..{high:<7.0f} {counts[name][0]:>6} {counts[name][1]:>6}{inside}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
