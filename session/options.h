@@ -27,6 +27,8 @@ enum class OptionId {
     BookBestMove,  // the book file's best move, else one picked by weight
     Chess960,      // castling written as the king taking its own rook
     AnalyseMode,   // a GUI analyses: the book does not answer
+    Evaluation,    // the strong engine's evaluation: Handcrafted or Network
+    EvalFile,      // a network file instead of the built-in network
 };
 
 enum class OptionType { Check, Spin, Combo, Button, String };
@@ -36,6 +38,7 @@ enum class OptionType { Check, Spin, Combo, Button, String };
 enum class XboardForm { Feature, Memory, Cores, Variant, None };
 
 enum EngineMode { ClassicMode = 0, StrongMode = 1 };
+enum EvaluationChoice { HandcraftedEvaluation = 0, NetworkEvaluation = 1 };
 
 struct Option {
     OptionId id;
@@ -53,7 +56,7 @@ struct Option {
     const char* (*changed)(OptionId id);
 };
 
-constexpr std::size_t OptionCount = 17;
+constexpr std::size_t OptionCount = 19;
 extern const Option Options[OptionCount];
 
 const Option& option(OptionId id);

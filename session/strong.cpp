@@ -33,9 +33,17 @@ std::unique_ptr<strong::Engine> engine;
 PolyglotBook bookFile;
 std::string bookPath;  // the file bookFile was read from
 std::string bookNote;
+std::string networkPath;    // the file the EvalFile option named when last read
+std::string networkInUse;   // the file of the network in use ("": the built-in one)
+std::string networkNote;
 
 // The position the strong engine searches now, while it does.
 const chess::Position* searchRoot = nullptr;
+
+strong::Evaluation evaluationOption() {
+    return optionValue(OptionId::Evaluation) == NetworkEvaluation ? strong::Evaluation::Network
+                                                                  : strong::Evaluation::Handcrafted;
+}
 
 strong::Engine& strongEngine() {
     if (!engine) {
@@ -43,8 +51,26 @@ strong::Engine& strongEngine() {
         engine->setHash(static_cast<std::size_t>(optionValue(OptionId::Hash)));
         engine->setThreads(optionValue(OptionId::Threads));
         engine->setMultiPV(optionValue(OptionId::MultiPV));
+        engine->setEvaluation(evaluationOption());
     }
     return *engine;
+}
+
+// Reads the network file the option names (none: the built-in network),
+// unless it is read already; a file that cannot be used leaves the network
+// in use.
+const char* openNetworkFile() {
+    const std::string path(stringOptionValue(OptionId::EvalFile));
+    if (path == networkPath) return nullptr;
+    networkPath = path;
+    std::string error;
+    if (strongEngine().setNetworkFile(path, error)) {
+        networkInUse = path;
+        return nullptr;
+    }
+    networkNote = "network file not used: " + error + "; ";
+    networkNote += networkInUse.empty() ? "the built-in network stays" : "the network of " + networkInUse + " stays";
+    return networkNote.c_str();
 }
 
 // Reads the book file the option names, unless it is read already.
@@ -176,8 +202,10 @@ void writeText(const std::string& text, char* out) {
 const char* strongOptionChanged(OptionId id) {
     if (id == OptionId::Mode) {
         if (!strongMode()) return nullptr;
-        strongEngine();
-        return openBookFile();
+        strongEngine().setEvaluation(evaluationOption());
+        const char* book = openBookFile();
+        const char* network = openNetworkFile();
+        return book != nullptr ? book : network;
     }
     if (!strongMode()) return nullptr;
     strong::Engine& e = strongEngine();
@@ -190,6 +218,10 @@ const char* strongOptionChanged(OptionId id) {
         case OptionId::MultiPV: e.setMultiPV(optionValue(OptionId::MultiPV)); return nullptr;
         case OptionId::ClearHash: e.clearHash(); return nullptr;
         case OptionId::BookFile: bookPath = "\n"; return openBookFile();
+        case OptionId::Evaluation:
+            e.setEvaluation(evaluationOption());
+            return nullptr;
+        case OptionId::EvalFile: networkPath = "\n"; return openNetworkFile();
         default: return nullptr;
     }
 }
@@ -204,6 +236,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
     openBookFile();
+    openNetworkFile();
     const chess::Position pos = positionInHand();
     chess::MoveList legal;
     chess::generateLegal(pos, legal);

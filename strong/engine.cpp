@@ -47,6 +47,8 @@ public:
     SharedSearch shared;
     std::vector<std::unique_ptr<Worker>> workers;
     int multiPV = 1;
+    Evaluation evaluation = Evaluation::Handcrafted;
+    std::unique_ptr<nnue::Network> fileNetwork;  // null: the built-in network
     std::mutex ponderMutex;
     bool ponderhitPending = false;
 
@@ -93,6 +95,24 @@ bool Engine::setHash(std::size_t mb) { return state_->tt.resize(mb); }
 void Engine::setThreads(int count) { state_->setThreads(std::clamp(count, 1, 256)); }
 void Engine::setMultiPV(int lines) { state_->multiPV = std::clamp(lines, 1, 256); }
 void Engine::clearHash() { state_->tt.clear(); }
+
+void Engine::setEvaluation(Evaluation evaluation) {
+    if (evaluation == state_->evaluation) return;
+    state_->evaluation = evaluation;
+    state_->tt.clear();
+}
+
+bool Engine::setNetworkFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        state_->fileNetwork.reset();
+    } else {
+        auto net = std::make_unique<nnue::Network>();
+        if (!net->loadFile(path, error)) return false;
+        state_->fileNetwork = std::move(net);
+    }
+    if (state_->evaluation == Evaluation::Network) state_->tt.clear();
+    return true;
+}
 int Engine::threads() const { return int(state_->workers.size()); }
 std::size_t Engine::hashMb() const { return state_->tt.sizeMb(); }
 
@@ -135,6 +155,9 @@ Result Engine::search(const Limits& limits, Listener& listener) {
     shared.limits = limits;
     shared.time.start(limits);
     shared.multiPV = s.multiPV;
+    shared.network = s.evaluation == Evaluation::Handcrafted ? nullptr
+                     : s.fileNetwork                         ? s.fileNetwork.get()
+                                                             : &nnue::embedded();
     {
         std::lock_guard<std::mutex> lock(s.ponderMutex);
         shared.pondering.store(limits.ponder && !s.ponderhitPending);
@@ -219,8 +242,9 @@ struct Quiet : Listener {
 
 }  // namespace
 
-std::uint64_t bench(int depth, void (*line)(const char*)) {
+std::uint64_t bench(int depth, void (*line)(const char*), Evaluation evaluation) {
     Engine engine;
+    engine.setEvaluation(evaluation);
     std::uint64_t total = 0;
     Quiet quiet;
     for (const char* fen : BenchPositions) {
