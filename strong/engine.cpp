@@ -99,6 +99,7 @@ void Engine::clearHash() { state_->tt.clear(); }
 void Engine::setEvaluation(Evaluation evaluation) {
     if (evaluation == state_->evaluation) return;
     state_->evaluation = evaluation;
+    if (evaluation == Evaluation::Network) nnue::embedded();  // read now, not in a search
     state_->tt.clear();
 }
 
