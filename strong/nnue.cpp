@@ -21,7 +21,7 @@ namespace {
 constexpr char Magic[8] = {'O', 'S', 'P', 'N', 'E', 'T', '\0', '\0'};
 constexpr std::size_t HeaderBytes = sizeof Magic + 8 * 4;
 constexpr std::uint32_t FileVersion = 1, Activation = 1;
-// The AVX2 loops take 16 values at a time.
+// The AVX2 loops take 16 values at a time (the portable ones the rest).
 constexpr int Lanes = 16;
 
 std::uint32_t get(const unsigned char* in, int bytes) {
@@ -44,9 +44,9 @@ bool Network::load(const unsigned char* bytes, std::size_t size, std::string& er
         error = "a network of another version or kind";
         return false;
     }
-    if (field[2] == 0 || field[2] > MaxHidden || field[2] % Lanes != 0) {
-        error = "a hidden layer of " + std::to_string(field[2]) + " (the engine runs multiples of " +
-                std::to_string(Lanes) + " up to " + std::to_string(MaxHidden) + ")";
+    if (field[2] == 0 || field[2] > MaxHidden) {
+        error = "a hidden layer of " + std::to_string(field[2]) + " (the engine runs up to " +
+                std::to_string(MaxHidden) + ")";
         return false;
     }
     const std::size_t hidden = field[2], buckets = field[3];
@@ -149,7 +149,8 @@ std::uint32_t outputPortable(const std::int16_t* acc, const std::int16_t* weight
 __attribute__((target("avx2"))) void updateAvx2(const std::int16_t* from, std::int16_t* to,
                                                 const std::int16_t* const* add, int addCount,
                                                 const std::int16_t* const* remove, int removeCount, int hidden) {
-    for (int i = 0; i < hidden; i += Lanes) {
+    const int whole = hidden / Lanes * Lanes;
+    for (int i = 0; i < whole; i += Lanes) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
         for (int k = 0; k < addCount; ++k)
             v = _mm256_add_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(add[k] + i)));
@@ -157,6 +158,10 @@ __attribute__((target("avx2"))) void updateAvx2(const std::int16_t* from, std::i
             v = _mm256_sub_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(remove[k] + i)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), v);
     }
+    const std::int16_t* add1[2] = {addCount > 0 ? add[0] + whole : nullptr, addCount > 1 ? add[1] + whole : nullptr};
+    const std::int16_t* remove1[2] = {removeCount > 0 ? remove[0] + whole : nullptr,
+                                      removeCount > 1 ? remove[1] + whole : nullptr};
+    updatePortable(from + whole, to + whole, add1, addCount, remove1, removeCount, hidden - whole);
 }
 
 __attribute__((target("avx2"))) std::uint32_t outputAvx2(const std::int16_t* acc, const std::int16_t* weights,
@@ -164,7 +169,8 @@ __attribute__((target("avx2"))) std::uint32_t outputAvx2(const std::int16_t* acc
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi16(QA);
     __m256i sum = _mm256_setzero_si256();
-    for (int i = 0; i < hidden; i += Lanes) {
+    const int whole = hidden / Lanes * Lanes;
+    for (int i = 0; i < whole; i += Lanes) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
         const __m256i v = _mm256_min_epi16(_mm256_max_epi16(x, zero), top);
@@ -174,7 +180,7 @@ __attribute__((target("avx2"))) std::uint32_t outputAvx2(const std::int16_t* acc
     const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
     const __m128i quarter = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
     const __m128i last = _mm_add_epi32(quarter, _mm_shuffle_epi32(quarter, 0xB1));
-    return std::uint32_t(_mm_cvtsi128_si32(last));
+    return std::uint32_t(_mm_cvtsi128_si32(last)) + outputPortable(acc + whole, weights + whole, hidden - whole);
 }
 #endif
 

@@ -101,7 +101,7 @@ TEST_P(NetworkEvaluation, EqualsTheTrainersForTheBuiltInNetwork) {
 }
 
 TEST_P(NetworkEvaluation, EqualsTheTrainersForLargeRandomWeights) {
-    for (const int hidden : {16, 48}) {
+    for (const int hidden : {8, 48, 40}) {  // 40: the vector loops' tail too
         train::QuantisedNetwork reference;
         const std::string path = randomNetworkFile(hidden, 7 + std::uint64_t(hidden), reference);
         Network net;
@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, NetworkEvaluation, ::testing::ValuesIn(Posit
 
 // Random games from set-ups rich in castling, en passant, promotions and
 // captures: after every move, the accumulators updated from the parent's
-// equal the ones counted afresh, in both views and on every path; each kind
-// of move must have come up.
+// equal the ones counted afresh, in both views and on every path, for the
+// built-in network and one whose width leaves a tail to the vector loops;
+// each kind of move must have come up.
 TEST(Accumulator, UpdatedMoveByMoveEqualsCountedAfresh) {
     struct Start {
         const char* fen;
@@ -133,39 +134,47 @@ TEST(Accumulator, UpdatedMoveByMoveEqualsCountedAfresh) {
         {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", false},
         {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1", true},  // Chess960: the rooks move far
     };
-    const Network& net = strong::nnue::embedded();
+    train::QuantisedNetwork unused;
+    const std::string path = randomNetworkFile(40, 11, unused);
+    Network narrow;
+    std::string error;
+    ASSERT_TRUE(narrow.loadFile(path, error)) << error;
+    std::filesystem::remove(path);
     std::mt19937 random(2024);
     int kinds[4] = {};
     int captures = 0;
-    for (const Simd simd : paths()) {
-        for (const Start& start : starts) {
-            for (int game = 0; game < 12; ++game) {
-                Position pos = fromFen(start.fen, start.chess960);
-                Accumulator acc;
-                strong::nnue::refresh(net, pos, acc, simd);
-                for (int ply = 0; ply < 120; ++ply) {
-                    MoveList list;
-                    generateLegal(pos, list);
-                    if (list.size == 0) break;
-                    // Noisy moves first when there are any, half the time, so
-                    // that promotions and en passant come up often.
-                    MoveList noisy;
-                    generateNoisy(pos, noisy);
-                    const bool takeNoisy = noisy.size > 0 && !pos.inCheck() && random() % 2 == 0;
-                    const Move m = takeNoisy ? noisy.moves[random() % unsigned(noisy.size)]
-                                             : list.moves[random() % unsigned(list.size)];
-                    ++kinds[int(m.kind())];
-                    captures += pos.isCapture(m);
-                    Accumulator next;
-                    strong::nnue::update(net, acc, strong::nnue::deltaOf(pos, m), next, simd);
-                    pos.makeMove(m);
-                    Accumulator fresh;
-                    strong::nnue::refresh(net, pos, fresh, simd);
-                    for (const Color view : {White, Black})
-                        ASSERT_TRUE(sameViews(net, next, fresh, view))
-                            << pathName(simd) << ", view " << view << ", after " << int(m.kind()) << " in "
-                            << pos.fen();
-                    acc = next;
+    for (const Network* network : {&strong::nnue::embedded(), static_cast<const Network*>(&narrow)}) {
+        const Network& net = *network;
+        for (const Simd simd : paths()) {
+            for (const Start& start : starts) {
+                for (int game = 0; game < 12; ++game) {
+                    Position pos = fromFen(start.fen, start.chess960);
+                    Accumulator acc;
+                    strong::nnue::refresh(net, pos, acc, simd);
+                    for (int ply = 0; ply < 120; ++ply) {
+                        MoveList list;
+                        generateLegal(pos, list);
+                        if (list.size == 0) break;
+                        // Noisy moves first when there are any, half the time, so
+                        // that promotions and en passant come up often.
+                        MoveList noisy;
+                        generateNoisy(pos, noisy);
+                        const bool takeNoisy = noisy.size > 0 && !pos.inCheck() && random() % 2 == 0;
+                        const Move m = takeNoisy ? noisy.moves[random() % unsigned(noisy.size)]
+                                                 : list.moves[random() % unsigned(list.size)];
+                        ++kinds[int(m.kind())];
+                        captures += pos.isCapture(m);
+                        Accumulator next;
+                        strong::nnue::update(net, acc, strong::nnue::deltaOf(pos, m), next, simd);
+                        pos.makeMove(m);
+                        Accumulator fresh;
+                        strong::nnue::refresh(net, pos, fresh, simd);
+                        for (const Color view : {White, Black})
+                            ASSERT_TRUE(sameViews(net, next, fresh, view))
+                                << pathName(simd) << ", view " << view << ", after " << int(m.kind()) << " in "
+                                << pos.fen();
+                        acc = next;
+                    }
                 }
             }
         }
@@ -190,7 +199,8 @@ TEST(NetworkFile, RefusesWhatIsNotANetworkItRuns) {
     }
     std::filesystem::remove(good);
     std::string wide = bytes;
-    wide[16] = 20;  // the header's third field, H = 20: not a multiple of 16
+    wide[16] = 0x10;  // the header's third field, H, little-endian: 0x410 = 1040
+    wide[17] = 0x04;
     struct Bad {
         const char* name;
         std::string bytes;
@@ -200,7 +210,7 @@ TEST(NetworkFile, RefusesWhatIsNotANetworkItRuns) {
         {"empty", "", "not a network file"},
         {"text", "hello, world", "not a network file"},
         {"cut short", bytes.substr(0, bytes.size() - 2), "bytes where the header says"},
-        {"odd width", wide, "a hidden layer of 20"},
+        {"too wide", wide, "a hidden layer of 1040"},
     };
     Network net;
     std::string error;
