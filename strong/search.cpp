@@ -1,6 +1,7 @@
 #include "strong/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -134,6 +135,14 @@ int Worker::staticEval(const Position& pos, int ply) {
         nnue::update(*net, accumulators_[p - 1], deltas_[p], accumulators_[p], nnue::bestSimd());
         computed_[p] = true;
     }
+#ifndef NDEBUG
+    // Debug builds check the lazy updates against a fresh count.
+    nnue::Accumulator fresh;
+    nnue::refresh(*net, pos, fresh, nnue::Simd::Portable);
+    for (const Color view : {White, Black})
+        assert(std::memcmp(fresh.values[view], accumulators_[ply].values[view],
+                           sizeof(std::int16_t) * std::size_t(net->hidden())) == 0);
+#endif
     const int score = nnue::evaluate(*net, accumulators_[ply], pos.sideToMove(), popcount(pos.occupied()),
                                      nnue::bestSimd());
     return std::clamp(score, -MateInMaxPly + 1, MateInMaxPly - 1);
