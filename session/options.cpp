@@ -22,6 +22,7 @@ constexpr std::size_t MostPathLength = 4095;
 constexpr int DefaultElo = 1500;
 
 constexpr std::string_view ModeNames[] = {"Classic", "Strong"};
+constexpr std::string_view EvaluationNames[] = {"Handcrafted", "Network"};
 
 // The values that the search does not keep itself.
 int nullMoveSetting = 1;
@@ -37,7 +38,9 @@ int chess960 = 0;
 int analyseMode = 0;
 int limitStrength = 0;
 int elo = DefaultElo;
+int evaluation = HandcraftedEvaluation;
 char bookFile[MostPathLength + 1] = "";
+char evalFile[MostPathLength + 1] = "";
 const char* note = nullptr;
 
 const char* nullMoveChanged(OptionId) {
@@ -96,6 +99,12 @@ const Option Options[OptionCount] = {
      &limitStrength, strongOptionChanged},
     {OptionId::Elo, "UCI_Elo", OptionType::Spin, DefaultElo, strong::LowestLevelElo, strong::HighestLevelElo, true,
      nullptr, XboardForm::Feature, &elo, nullptr},
+    // The network becomes the default once it has beaten the hand-crafted
+    // evaluation in a match.
+    {OptionId::Evaluation, "Evaluation", OptionType::Combo, HandcraftedEvaluation, HandcraftedEvaluation,
+     NetworkEvaluation, true, EvaluationNames, XboardForm::Feature, &evaluation, strongOptionChanged},
+    {OptionId::EvalFile, "EvalFile", OptionType::String, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
+     strongOptionChanged},
 };
 
 const Option& option(OptionId id) {
@@ -129,14 +138,22 @@ bool setOption(OptionId id, int value) {
     return true;
 }
 
-std::string_view stringOptionValue(OptionId) { return bookFile; }  // the one string option
+namespace {
+
+// Where a string option's value lives.
+char* stringOption(OptionId id) { return id == OptionId::EvalFile ? evalFile : bookFile; }
+
+}  // namespace
+
+std::string_view stringOptionValue(OptionId id) { return stringOption(id); }
 
 bool setStringOption(OptionId id, std::string_view value) {
     note = nullptr;
     if (option(id).type != OptionType::String || value.size() > MostPathLength) return false;
     if (sameNameAnyCase(value, "<empty>")) value = {};
-    std::memcpy(bookFile, value.data(), value.size());
-    bookFile[value.size()] = '\0';
+    char* text = stringOption(id);
+    std::memcpy(text, value.data(), value.size());
+    text[value.size()] = '\0';
     note = option(id).changed(id);
     return true;
 }

@@ -29,6 +29,8 @@ enum class OptionId {
     AnalyseMode,   // a GUI analyses: the book does not answer
     LimitStrength, // the strong engine plays at the level UCI_Elo names
     Elo,           // that level
+    Evaluation,    // the strong engine's evaluation: Handcrafted or Network
+    EvalFile,      // a network file instead of the built-in network
 };
 
 enum class OptionType { Check, Spin, Combo, Button, String };
@@ -38,6 +40,7 @@ enum class OptionType { Check, Spin, Combo, Button, String };
 enum class XboardForm { Feature, Memory, Cores, Variant, None };
 
 enum EngineMode { ClassicMode = 0, StrongMode = 1 };
+enum EvaluationChoice { HandcraftedEvaluation = 0, NetworkEvaluation = 1 };
 
 struct Option {
     OptionId id;
@@ -55,7 +58,7 @@ struct Option {
     const char* (*changed)(OptionId id);
 };
 
-constexpr std::size_t OptionCount = 19;
+constexpr std::size_t OptionCount = 21;
 extern const Option Options[OptionCount];
 
 const Option& option(OptionId id);

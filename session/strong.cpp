@@ -34,6 +34,9 @@ std::unique_ptr<strong::Engine> engine;
 PolyglotBook bookFile;
 std::string bookPath;  // the file bookFile was read from
 std::string bookNote;
+std::string networkPath;    // the file the EvalFile option named when last read
+std::string networkInUse;   // the file of the network in use ("": the built-in one)
+std::string networkNote;
 
 // The position the strong engine searches now, while it does.
 const chess::Position* searchRoot = nullptr;
@@ -41,6 +44,10 @@ const chess::Position* searchRoot = nullptr;
 // The levels' seed: drawn afresh for each new game unless one is set.
 std::uint64_t levelSeed = 0;
 bool levelSeedSet = false;
+strong::Evaluation evaluationOption() {
+    return optionValue(OptionId::Evaluation) == NetworkEvaluation ? strong::Evaluation::Network
+                                                                  : strong::Evaluation::Handcrafted;
+}
 
 strong::Engine& strongEngine() {
     if (!engine) {
@@ -48,8 +55,26 @@ strong::Engine& strongEngine() {
         engine->setHash(static_cast<std::size_t>(optionValue(OptionId::Hash)));
         engine->setThreads(optionValue(OptionId::Threads));
         engine->setMultiPV(optionValue(OptionId::MultiPV));
+        engine->setEvaluation(evaluationOption());
     }
     return *engine;
+}
+
+// Reads the network file the option names (none: the built-in network),
+// unless it is read already; a file that cannot be used leaves the network
+// in use.
+const char* openNetworkFile() {
+    const std::string path(stringOptionValue(OptionId::EvalFile));
+    if (path == networkPath) return nullptr;
+    networkPath = path;
+    std::string error;
+    if (strongEngine().setNetworkFile(path, error)) {
+        networkInUse = path;
+        return nullptr;
+    }
+    networkNote = "network file not used: " + error + "; ";
+    networkNote += networkInUse.empty() ? "the built-in network stays" : "the network of " + networkInUse + " stays";
+    return networkNote.c_str();
 }
 
 // Reads the book file the option names, unless it is read already.
@@ -184,8 +209,10 @@ void writeText(const std::string& text, char* out) {
 const char* strongOptionChanged(OptionId id) {
     if (id == OptionId::Mode || id == OptionId::LimitStrength) {
         if (!strongEnginePlays()) return nullptr;
-        strongEngine();
-        return openBookFile();
+        strongEngine().setEvaluation(evaluationOption());
+        const char* book = openBookFile();
+        const char* network = openNetworkFile();
+        return book != nullptr ? book : network;
     }
     if (!strongEnginePlays()) return nullptr;
     strong::Engine& e = strongEngine();
@@ -198,6 +225,10 @@ const char* strongOptionChanged(OptionId id) {
         case OptionId::MultiPV: e.setMultiPV(optionValue(OptionId::MultiPV)); return nullptr;
         case OptionId::ClearHash: e.clearHash(); return nullptr;
         case OptionId::BookFile: bookPath = "\n"; return openBookFile();
+        case OptionId::Evaluation:
+            e.setEvaluation(evaluationOption());
+            return nullptr;
+        case OptionId::EvalFile: networkPath = "\n"; return openNetworkFile();
         default: return nullptr;
     }
 }
@@ -271,6 +302,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
     openBookFile();
+    openNetworkFile();
     const chess::Position pos = positionInHand();
     chess::MoveList legal;
     chess::generateLegal(pos, legal);

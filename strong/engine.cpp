@@ -47,6 +47,8 @@ public:
     SharedSearch shared;
     std::vector<std::unique_ptr<Worker>> workers;
     int multiPV = 1;
+    Evaluation evaluation = Evaluation::Handcrafted;
+    std::unique_ptr<nnue::Network> fileNetwork;  // null: the built-in network
     std::mutex ponderMutex;
     bool ponderhitPending = false;
 
@@ -105,6 +107,25 @@ int Engine::rootLines(RootLine* out, int most) const {
     return count;
 }
 
+
+void Engine::setEvaluation(Evaluation evaluation) {
+    if (evaluation == state_->evaluation) return;
+    state_->evaluation = evaluation;
+    if (evaluation == Evaluation::Network) nnue::embedded();  // read now, not in a search
+    state_->tt.clear();
+}
+
+bool Engine::setNetworkFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        state_->fileNetwork.reset();
+    } else {
+        auto net = std::make_unique<nnue::Network>();
+        if (!net->loadFile(path, error)) return false;
+        state_->fileNetwork = std::move(net);
+    }
+    if (state_->evaluation == Evaluation::Network) state_->tt.clear();
+    return true;
+}
 int Engine::threads() const { return int(state_->workers.size()); }
 std::size_t Engine::hashMb() const { return state_->tt.sizeMb(); }
 
@@ -147,6 +168,9 @@ Result Engine::search(const Limits& limits, Listener& listener) {
     shared.limits = limits;
     shared.time.start(limits);
     shared.multiPV = s.multiPV;
+    shared.network = s.evaluation == Evaluation::Handcrafted ? nullptr
+                     : s.fileNetwork                         ? s.fileNetwork.get()
+                                                             : &nnue::embedded();
     {
         std::lock_guard<std::mutex> lock(s.ponderMutex);
         shared.pondering.store(limits.ponder && !s.ponderhitPending);
@@ -231,8 +255,9 @@ struct Quiet : Listener {
 
 }  // namespace
 
-std::uint64_t bench(int depth, void (*line)(const char*)) {
+std::uint64_t bench(int depth, void (*line)(const char*), Evaluation evaluation) {
     Engine engine;
+    engine.setEvaluation(evaluation);
     std::uint64_t total = 0;
     Quiet quiet;
     for (const char* fen : BenchPositions) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chess/position.h"
@@ -68,6 +69,10 @@ public:
     virtual void poll() {}
 };
 
+// What the search scores positions with: the hand-crafted evaluation or the
+// network (the built-in one unless a file is given).
+enum class Evaluation { Handcrafted, Network };
+
 class EngineState;
 
 class Engine {
@@ -82,6 +87,11 @@ public:
     void setThreads(int count);  // 1..256
     void setMultiPV(int lines);  // 1..256
     void clearHash();
+    // A change empties the table, whose entries hold the other's scores.
+    void setEvaluation(Evaluation evaluation);
+    // The network read from a file (empty: the built-in one) for the Network
+    // evaluation; false, with the reason in `error`, keeps the one in use.
+    bool setNetworkFile(const std::string& path, std::string& error);
     // Forgets the table and every history, for a new game.
     void newGame();
     // The position to search, and the keys of the game's earlier positions
@@ -111,6 +121,6 @@ private:
 // Node count of a fixed set of fixed-depth searches (one thread, 16 MB): a
 // signature that changes only when the search does. Prints each position's
 // line through `line` when given.
-std::uint64_t bench(int depth, void (*line)(const char*) = nullptr);
+std::uint64_t bench(int depth, void (*line)(const char*) = nullptr, Evaluation evaluation = Evaluation::Handcrafted);
 
 }  // namespace strong

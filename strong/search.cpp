@@ -1,6 +1,7 @@
 #include "strong/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -80,7 +81,8 @@ Worker::Worker(int id, SharedSearch& shared)
       shared_(shared),
       history_(std::make_unique<std::int16_t[]>(2 * 64 * 64)),
       continuation_(std::make_unique<std::int16_t[]>(12 * 64 * 12 * 64)),
-      counters_(std::make_unique<Move[]>(12 * 64)) {
+      counters_(std::make_unique<Move[]>(12 * 64)),
+      accumulators_(std::make_unique_for_overwrite<nnue::Accumulator[]>(MaxPly + 8)) {
     clearHistory();
 }
 
@@ -122,6 +124,40 @@ bool Worker::isDraw(const Position& pos, int ply) const {
     for (std::size_t back = 4; back <= reach; back += 2)
         if (keys_[here - back] == pos.key()) return true;
     return false;
+}
+
+int Worker::staticEval(const Position& pos, int ply) {
+    const nnue::Network* net = shared_.network;
+    if (!net) return evaluate(pos, pawns_);
+    int computed = ply;
+    while (!computed_[computed]) --computed;  // the root's are always computed
+    for (int p = computed + 1; p <= ply; ++p) {
+        nnue::update(*net, accumulators_[p - 1], deltas_[p], accumulators_[p], nnue::bestSimd());
+        computed_[p] = true;
+    }
+#ifndef NDEBUG
+    // Debug builds check the lazy updates against a fresh count.
+    nnue::Accumulator fresh;
+    nnue::refresh(*net, pos, fresh, nnue::Simd::Portable);
+    for (const Color view : {White, Black})
+        assert(std::memcmp(fresh.values[view], accumulators_[ply].values[view],
+                           sizeof(std::int16_t) * std::size_t(net->hidden())) == 0);
+#endif
+    const int score = nnue::evaluate(*net, accumulators_[ply], pos.sideToMove(), popcount(pos.occupied()),
+                                     nnue::bestSimd());
+    return std::clamp(score, -MateInMaxPly + 1, MateInMaxPly - 1);
+}
+
+void Worker::markMove(const Position& pos, Move m, int ply) {
+    if (!shared_.network) return;
+    deltas_[ply + 1] = nnue::deltaOf(pos, m);
+    computed_[ply + 1] = false;
+}
+
+void Worker::markNullMove(int ply) {
+    if (!shared_.network) return;
+    deltas_[ply + 1] = nnue::Delta{};
+    computed_[ply + 1] = false;
 }
 
 void Worker::scoreMoves(const Position& pos, const MoveList& list, int* scores, Move ttMove, int ply) const {
@@ -196,7 +232,7 @@ int Worker::qsearch(const Position& pos, int alpha, int beta, int ply) {
     seldepth_ = std::max(seldepth_, ply);
     if (pos.insufficientMaterial()) return 0;
     const bool inCheck = pos.inCheck();
-    if (ply >= MaxPly) return inCheck ? 0 : evaluate(pos, pawns_);
+    if (ply >= MaxPly) return inCheck ? 0 : staticEval(pos, ply);
 
     TTData tt;
     const bool ttHit = shared_.tt->probe(pos.key(), tt);
@@ -209,7 +245,7 @@ int Worker::qsearch(const Position& pos, int alpha, int beta, int ply) {
 
     int bestScore = -Infinite, standPat = -Infinite;
     if (!inCheck) {
-        standPat = ttHit ? tt.eval : evaluate(pos, pawns_);
+        standPat = ttHit ? tt.eval : staticEval(pos, ply);
         if (standPat >= beta) return standPat;
         alpha = std::max(alpha, standPat);
         bestScore = standPat;
@@ -241,6 +277,7 @@ int Worker::qsearch(const Position& pos, int alpha, int beta, int ply) {
         }
         Position next = pos;
         next.makeMove(m);
+        markMove(pos, m, ply);
         const int score = -qsearch(next, -beta, -alpha, ply + 1);
         if (shared_.stop.load(std::memory_order_relaxed)) return 0;
         if (score > bestScore) {
@@ -275,7 +312,7 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
     // Step 2. Draws, the ply limit and mate-distance pruning.
     if (!root) {
         if (isDraw(pos, ply)) return 0;
-        if (ply >= MaxPly) return inCheck ? 0 : evaluate(pos, pawns_);
+        if (ply >= MaxPly) return inCheck ? 0 : staticEval(pos, ply);
         alpha = std::max(alpha, -MateScore + ply);
         beta = std::min(beta, MateScore - ply - 1);
         if (alpha >= beta) return alpha;
@@ -297,7 +334,7 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
     if (inCheck) {
         eval = frame.staticEval = -Infinite;
     } else {
-        eval = frame.staticEval = ttHit ? tt.eval : evaluate(pos, pawns_);
+        eval = frame.staticEval = ttHit ? tt.eval : staticEval(pos, ply);
         if (ttHit && ttScore != 0 &&
             ((tt.bound == BoundLower && ttScore > eval) || (tt.bound == BoundUpper && ttScore < eval)))
             eval = ttScore;
@@ -325,6 +362,7 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
                           std::min((eval - beta) / NullMoveEvalStep, NullMoveEvalPlies);
             Position next = pos;
             next.makeNullMove();
+            markNullMove(ply);
             frame.move = NoMove;
             frame.nullMove = true;
             const int score = -search<false>(next, -beta, -beta + 1, depth - r, ply + 1, !cutNode);
@@ -398,6 +436,7 @@ int Worker::search(const Position& pos, int alpha, int beta, int depth, int ply,
 
         Position next = pos;
         next.makeMove(m);
+        markMove(pos, m, ply);
         shared_.tt->prefetch(next.key());
         if (PvNode) pvLength_[ply + 1] = ply + 1;  // no stale line if the child is not searched as a PV node
         frame.move = m;
@@ -559,6 +598,10 @@ void Worker::run() {
     rootKeyIndex_ = keys_.size();
     keys_.resize(keys_.size() + MaxPly + 8, 0);
     for (Frame& f : stack_) f = Frame{};
+    if (shared_.network) {
+        nnue::refresh(*shared_.network, root, accumulators_[0], nnue::bestSimd());
+        computed_[0] = true;
+    }
     stack_[0].nullMove = false;
 
     const Limits& limits = shared_.limits;

@@ -13,6 +13,7 @@
 #include "chess/position.h"
 #include "strong/engine.h"
 #include "strong/eval.h"
+#include "strong/nnue.h"
 #include "strong/timeman.h"
 #include "strong/tt.h"
 
@@ -34,6 +35,7 @@ struct SharedSearch {
     chess::Position root;
     std::vector<chess::Key> history;
     int multiPV = 1;
+    const nnue::Network* network = nullptr;  // the evaluation: the network, or the hand-crafted one when null
     std::atomic<bool> stop{false};
     std::atomic<bool> pondering{false};
     std::atomic<std::int64_t> startNs{0};      // steady clock: the search's start, for reports
@@ -89,6 +91,12 @@ private:
     void updateQuietStats(const chess::Position& pos, chess::Move best, const chess::Move* quiets, int quietCount,
                           int depth, int ply);
     bool isDraw(const chess::Position& pos, int ply) const;
+    // The static evaluation of the position at this ply of the path.
+    int staticEval(const chess::Position& pos, int ply);
+    // The network's accumulators of the next ply follow from this ply's
+    // through the move (or no move), when the next ply is evaluated.
+    void markMove(const chess::Position& pos, chess::Move m, int ply);
+    void markNullMove(int ply);
     void countNode();
     void checkLimits();
     void report(int depth);
@@ -113,6 +121,11 @@ private:
     std::unique_ptr<std::int16_t[]> history_;       // [colour][from][to]
     std::unique_ptr<std::int16_t[]> continuation_;  // [previous piece][previous to][piece][to]
     std::unique_ptr<chess::Move[]> counters_;       // [previous piece][previous to]
+    // The network's accumulators by ply; computed_[p]: brought up to date,
+    // else they are the parent's with deltas_[p].
+    std::unique_ptr<nnue::Accumulator[]> accumulators_;
+    nnue::Delta deltas_[MaxPly + 8];
+    bool computed_[MaxPly + 8] = {};
 };
 
 }  // namespace strong

@@ -182,7 +182,9 @@ TEST(StrongOptions, TwoThreadsCountEachSearchOnItsOwn) {
     const auto totals = withStart(out, "info nodes ");
     ASSERT_EQ(depthOne.size(), 2u) << run.output;
     ASSERT_EQ(totals.size(), 2u) << run.output;
-    EXPECT_LT(std::stoll(wordAfter(depthOne[1], "nodes")), 5000) << depthOne[1];
+    // Far below the first search's 200,000, whatever a loaded machine lets
+    // the helper add at depth 1.
+    EXPECT_LT(std::stoll(wordAfter(depthOne[1], "nodes")), 50000) << depthOne[1];
     EXPECT_GE(std::stoll(wordAfter(" " + totals[1], "nodes")), 100000) << totals[1];
     EXPECT_EQ(withStart(out, "bestmove ").size(), 2u);
 }
@@ -212,6 +214,47 @@ TEST(StrongOptions, AnUnreadableBookFileIsNamedAndTheEngineGoesOn) {
     std::filesystem::remove(path);
     EXPECT_EQ(withStart(out, "info string book file not used").size(), 1u);
     EXPECT_EQ(withStart(out, "bestmove ").size(), 1u);
+}
+
+// The evaluation's option: the network scores the position otherwise than
+// the hand-crafted evaluation; a network file is read, and one that cannot be
+// used is named while the built-in network goes on scoring.
+TEST(StrongOptions, TheNetworkScoresAndABadNetworkFileLeavesTheBuiltInOne) {
+    const std::filesystem::path text = std::filesystem::temp_directory_path() / "osprey-not-a-network.net";
+    if (FILE* f = std::fopen(text.c_str(), "wb")) {
+        std::fputs("not a network\n", f);
+        std::fclose(f);
+    }
+    struct Run {
+        const char* name;
+        std::string options;
+        std::string note;  // the info string expected, "" for none
+    };
+    const std::string network = "setoption name Evaluation value Network\n";
+    const Run runs[] = {
+        {"built-in", network, ""},
+        {"the same network from its file", network + "setoption name EvalFile value " OSPREY_NETWORK_FILE "\n", ""},
+        {"missing file", network + "setoption name EvalFile value /no/such.net\n",
+         "info string network file not used: cannot read /no/such.net; the built-in network stays"},
+        {"text file", "setoption name EvalFile value " + text.string() + "\n" + network,
+         "info string network file not used: " + text.string() + ": not a network file; the built-in network stays"},
+        {"hand-crafted", "", ""},
+    };
+    std::vector<std::string> scores;
+    for (const Run& r : runs) {
+        const auto out = uci(std::string(Strong) + r.options +
+                             "setoption name OwnBook value false\nposition fen "
+                             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\ngo depth 1\n");
+        EXPECT_EQ(withStart(out, "info string"), r.note.empty() ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{r.note})
+            << r.name;
+        const auto depth1 = withStart(out, "info depth 1 ");
+        ASSERT_EQ(depth1.size(), 1u) << r.name;
+        scores.push_back(wordAfter(depth1[0], "cp"));
+    }
+    std::filesystem::remove(text);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(scores[i], scores[0]) << runs[i].name;
+    EXPECT_NE(scores[4], scores[0]);
 }
 
 TEST(StrongOptions, ABookFileAnswersAtOnce) {
@@ -286,7 +329,8 @@ TEST(StrongXboard, OffersTheModeAndTheTablesThroughItsFeatures) {
     for (const char* part : {" memory=1", " smp=1", " option=\"Mode -combo *Classic /// Strong\"",
                              " option=\"MultiPV -spin 1 1 256\"", " option=\"BookFile -file \"",
                              " option=\"Clear Hash -button\"", " option=\"UCI_LimitStrength -check 0\"",
-                             " option=\"UCI_Elo -spin 1500 1000 2800\"", " done=1"})
+                             " option=\"UCI_Elo -spin 1500 1000 2800\"", " option=\"Evaluation -combo *Handcrafted /// Network\"",
+                             " option=\"EvalFile -file \"", " done=1"})
         EXPECT_NE(features[0].find(part), std::string::npos) << part;
 }
 

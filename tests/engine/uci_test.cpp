@@ -132,7 +132,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\n"));
-    ASSERT_EQ(lines.size(), 21u) << joined(lines);
+    ASSERT_EQ(lines.size(), 23u) << joined(lines);
     EXPECT_GT(lines[0].size(), std::string("id name Osprey ").size());
     EXPECT_EQ(lines[0].substr(0, 15), "id name Osprey ");
     EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + 1, lines.end())),
@@ -155,14 +155,16 @@ TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
               "option name UCI_AnalyseMode type check default false\n"
               "option name UCI_LimitStrength type check default false\n"
               "option name UCI_Elo type spin default 1500 min 1000 max 2800\n"
+              "option name Evaluation type combo default Handcrafted var Handcrafted var Network\n"
+              "option name EvalFile type string default <empty>\n"
               "uciok\n");
 }
 
 TEST(UciHandshake, IsAnsweredAgain) {
     const std::vector<std::string> lines = uciLines(runEngineWith("uci\nuci\n"));
-    ASSERT_EQ(lines.size(), 42u) << joined(lines);
-    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 21)),
-              joined(std::vector<std::string>(lines.begin() + 21, lines.end())));
+    ASSERT_EQ(lines.size(), 46u) << joined(lines);
+    EXPECT_EQ(joined(std::vector<std::string>(lines.begin(), lines.begin() + 23)),
+              joined(std::vector<std::string>(lines.begin() + 23, lines.end())));
 }
 
 TEST(UciHandshake, ConsoleStartUpComesFirstAndNothingElseAfter) {

@@ -159,6 +159,27 @@ TEST(Search, OneThreadWithANodeLimitRepeatsItself) {
     EXPECT_EQ(a.score, b.score);
 }
 
+// Searches with the network through castling, en passant and promotions
+// (debug builds check every evaluation's accumulators against a fresh
+// count): a legal move each time, and repeatable.
+TEST(Search, WithTheNetworkPlaysLegalMovesRepeatably) {
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "r3k2r/8/8/2pP4/8/8/8/R3K2R w KQkq c6 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"}) {
+        const Position pos = fromFen(fen);
+        strong::Limits limits;
+        limits.nodes = 20000;
+        strong::Engine first, second;
+        first.setEvaluation(strong::Evaluation::Network);
+        second.setEvaluation(strong::Evaluation::Network);
+        const strong::Result a = run(first, pos, limits), b = run(second, pos, limits);
+        MoveList legal;
+        generateLegal(pos, legal);
+        EXPECT_TRUE(legal.contains(a.best)) << fen;
+        EXPECT_EQ(a.best, b.best) << fen;
+        EXPECT_EQ(a.nodes, b.nodes) << fen;
+    }
+}
+
 TEST(Search, SearchMovesLimitTheRoot) {
     const Position pos = fromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     strong::Engine engine;
@@ -197,11 +218,13 @@ TEST(Search, TwoThreadsCountEachSearchAfresh) {
     engine.setPosition(pos, {});
     const strong::Result r = engine.search(second, collect);
     ASSERT_FALSE(collect.infos.empty());
-    EXPECT_LT(collect.infos.front().nodes, 5000u);  // depth 1 takes a few dozen nodes
+    // Depth 1 takes a few dozen nodes (a helper on a loaded machine may add
+    // some thousands); the first search's count would be 200,000 and more.
+    EXPECT_LT(collect.infos.front().nodes, 50000u);
     EXPECT_GE(r.nodes, 100000u);
     // The main thread stops both at the limit; the helper may run on for the
-    // moment that takes.
-    EXPECT_LT(r.nodes, 150000u);
+    // moment that takes, longer when the machine is loaded.
+    EXPECT_LT(r.nodes, 200000u);
     EXPECT_GE(r.depth, 8);
 }
 

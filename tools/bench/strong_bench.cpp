@@ -1,5 +1,6 @@
 // bench --strong: the strong engine's fixed-depth searches on a fixed list
-// of positions, one thread and a 16 MB table; the node total is its signature.
+// of positions, one thread and a 16 MB table; the node total is its signature
+// (with the hand-crafted evaluation, or with the built-in network).
 #include "strong_bench.h"
 
 #include <chrono>
@@ -7,9 +8,11 @@
 
 #include "strong/engine.h"
 
-int strongBench(int depth) {
+int strongBench(int depth, bool network) {
     const auto start = std::chrono::steady_clock::now();
-    const std::uint64_t nodes = strong::bench(depth, [](const char* line) { std::printf("%s\n", line); });
+    const std::uint64_t nodes =
+        strong::bench(depth, [](const char* line) { std::printf("%s\n", line); },
+                      network ? strong::Evaluation::Network : strong::Evaluation::Handcrafted);
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::printf("%lld ms %llu nps\n", ms, static_cast<unsigned long long>(ms > 0 ? nodes * 1000 / std::uint64_t(ms) : nodes));
