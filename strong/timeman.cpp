@@ -23,6 +23,9 @@ bool TimeManager::startAnother(int depth, chess::Move best, int score, int rootM
     if (rootMoves == 1) scale = OnlyMoveScale;
     lastBest_ = best;
     lastScore_ = score;
+    // An aim that is the limit (a time for this move alone) is spent whole:
+    // the limit ends the search.
+    if (softMs_ == hardMs_) return true;
     return !limited() || double(elapsedMs) < double(softMs_) * scale;
 }
 

@@ -2,7 +2,8 @@
 // limit, Limits::softMs and hardMs); this unit alone decides, after each
 // iteration, whether to start another, and during one, whether to stop now.
 // The aim shrinks as the best move settles and stretches when it changes or
-// the score drops; a single legal move takes a fifth of it.
+// the score drops; a single legal move takes a fifth of it. An aim that is
+// the limit (a time for this move alone) is spent whole.
 #pragma once
 
 #include <cstdint>
