@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <utility>
+#include <unistd.h>
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
@@ -204,7 +205,7 @@ TEST(StrongOptions, ATableThatCannotBeHadKeepsTheOldOne) {
 }
 
 TEST(StrongOptions, AnUnreadableBookFileIsNamedAndTheEngineGoesOn) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "osprey-truncated-book.bin";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("osprey-truncated-book-" + std::to_string(getpid()) + ".bin");
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fputs("0123456789", f);  // not a whole entry
         std::fclose(f);
@@ -220,7 +221,7 @@ TEST(StrongOptions, AnUnreadableBookFileIsNamedAndTheEngineGoesOn) {
 // the hand-crafted evaluation; a network file is read, and one that cannot be
 // used is named while the built-in network goes on scoring.
 TEST(StrongOptions, TheNetworkScoresAndABadNetworkFileLeavesTheBuiltInOne) {
-    const std::filesystem::path text = std::filesystem::temp_directory_path() / "osprey-not-a-network.net";
+    const std::filesystem::path text = std::filesystem::temp_directory_path() / ("osprey-not-a-network-" + std::to_string(getpid()) + ".net");
     if (FILE* f = std::fopen(text.c_str(), "wb")) {
         std::fputs("not a network\n", f);
         std::fclose(f);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "chess/movegen.h"
 #include "strong/nnue.h"
@@ -63,7 +64,7 @@ std::string randomNetworkFile(int hidden, std::uint64_t seed, train::QuantisedNe
     for (std::size_t i = net.outputWeightsAt(); i < net.size(); ++i) p[i] = output(random);
     reference = train::QuantisedNetwork(net);
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("osprey-nnue-" + std::to_string(hidden) + "-" + std::to_string(seed) + ".net"))
+                              ("osprey-nnue-" + std::to_string(getpid()) + "-" + std::to_string(hidden) + "-" + std::to_string(seed) + ".net"))
                                  .string();
     EXPECT_TRUE(reference.save(path));
     return path;
