@@ -208,9 +208,10 @@ void printBestMove(const ThinkResult& result) {
     if (!result.hasMove) {
         std::fputs("bestmove (none)\n", stdout);
     } else if (result.hasPonder) {
-        std::printf("bestmove %s ponder %s\n", result.move, result.ponder);
+        std::printf("bestmove %s ponder %s\n", handMoveText(result.move).c_str(),
+                    handReplyText(result.move, result.ponder).c_str());
     } else {
-        std::printf("bestmove %s\n", result.move);
+        std::printf("bestmove %s\n", handMoveText(result.move).c_str());
     }
     flush();
 }

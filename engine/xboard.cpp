@@ -283,6 +283,7 @@ bool engineToMove() {
 // turn; false when there is nothing to ponder, or when lines are waiting
 // (kept while the engine thought, or come already), which go first.
 bool startPondering(const ThinkResult& result) {
+    const std::string hint = result.hasPonder ? handMoveText(result.ponder) : std::string();
     if (optionValue(OptionId::Ponder) == 0 || !handPonders() || !result.hasMove || !result.hasPonder || state.force ||
         state.gameOver || state.analyzing || lineWaiting() || !gameInHand().hasLegalMove() ||
         !playHandMove(result.ponder))
@@ -291,7 +292,7 @@ bool startPondering(const ThinkResult& result) {
         takeBackHandMoves(1);
         return false;
     }
-    std::snprintf(state.ponderMove, sizeof state.ponderMove, "%s", result.ponder);
+    std::snprintf(state.ponderMove, sizeof state.ponderMove, "%s", hint.c_str());
     state.pondering = true;
     if (state.post) std::printf("Hint: %s\n", state.ponderMove);
     flush();

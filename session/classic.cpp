@@ -11,6 +11,7 @@
 #include "search/makemove.h"
 #include "search/options.h"
 #include "session/options.h"
+#include "session/hand.h"
 #include "session/movetext.h"
 #include "session/pv.h"
 #include "session/record.h"
@@ -152,14 +153,14 @@ void writeMoves(ThinkResult& result) {
     result.hasMove = engineMoveFrom() != NoSquare;
     if (!result.hasMove) return;
     const GameMove best = engineGameMove();
-    writeMoveText(gameRecord.current, best, result.move);
+    result.move = namedInFullRules(best, promotes(gameRecord.current, best));
     GameMove pv[2];
     const int count = principalVariation(pv, 2);
     result.hasPonder = count == 2 && pv[0].from == best.from && pv[0].to == best.to;
     if (!result.hasPonder) return;
     Position after = gameRecord.current;
     applyMove(after, best);
-    writeMoveText(after, pv[1], result.ponder);
+    result.ponder = namedInFullRules(pv[1], promotes(after, pv[1]));
 }
 
 // A search of the record's position laid out with the engine to move: its

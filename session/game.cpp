@@ -76,6 +76,24 @@ chess::Move Game::readMove(std::string_view text) const {
     return chess::parseMove(position(), std::string(text));
 }
 
+chess::Move Game::legalMove(chess::Move named) const {
+    if (named.isNone()) return chess::NoMove;
+    chess::MoveList legal;
+    chess::generateLegal(position(), legal);
+    const auto castling = [](chess::Move m) { return m.kind() == chess::MoveKind::Castling; };
+    const auto promotion = [](chess::Move m) { return m.kind() == chess::MoveKind::Promotion; };
+    chess::Move kingsStep = chess::NoMove;  // castling named by the king's own move
+    for (const chess::Move m : legal) {
+        if (m.from() != named.from() || promotion(m) != promotion(named)) continue;
+        if (promotion(m) && m.promotion() != named.promotion()) continue;
+        if (m.to() == named.to() && castling(m) == castling(named)) return m;
+        if (castling(m) && !castling(named) &&
+            named.to() == chess::Position::castlingKingTarget(position().sideToMove(), m.to() > m.from()))
+            kingsStep = m;
+    }
+    return kingsStep;
+}
+
 bool Game::play(chess::Move move) {
     if (full()) return false;
     chess::Position after = position();

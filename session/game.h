@@ -56,6 +56,9 @@ public:
 
     // The legal move that text names, or NoMove.
     chess::Move readMove(std::string_view text) const;
+    // The legal move with the squares and promotion piece of named (castling
+    // named by the king's own move or by the king taking its rook), or NoMove.
+    chess::Move legalMove(chess::Move named) const;
     // Plays a legal move; false when the game is full.
     bool play(chess::Move move);
     // Plays the move the text names when it is legal; false, and nothing

@@ -6,6 +6,7 @@
 
 #include "board/square.h"
 #include "chess/movegen.h"
+#include "chess/notation.h"
 #include "game/fen.h"
 #include "session/classic.h"
 #include "session/movetext.h"
@@ -33,25 +34,12 @@ bool inStep = true;  // the record holds the game
 chess::Square fullRulesSquare(Square real) { return mirrorRank(real); }
 
 // The legal move of the game in hand that the record's move names (castling
-// as the king's two-square step, no promotion piece for a queen).
+// as the king's two-square step).
 chess::Move fullRulesMove(GameMove move) {
-    const chess::Square from = fullRulesSquare(move.from);
-    const chess::Square to = fullRulesSquare(move.to);
-    const chess::PieceType promotion =
-        move.promotion == Empty ? chess::Queen : static_cast<chess::PieceType>(move.promotion - osprey::Pawn);
-    chess::MoveList legal;
-    chess::generateLegal(theGame().position(), legal);
-    for (const chess::Move m : legal) {
-        if (m.from() != from) continue;
-        const bool castling = m.kind() == chess::MoveKind::Castling;
-        const chess::Square target = castling ? chess::Position::castlingKingTarget(theGame().position().sideToMove(),
-                                                                                   m.to() > m.from())
-                                              : m.to();
-        if (target != to) continue;
-        if (m.kind() == chess::MoveKind::Promotion && m.promotion() != promotion) continue;
-        return m;
-    }
-    return chess::NoMove;
+    const chess::Position& pos = theGame().position();
+    const bool promotes =
+        chess::typeOf(pos.pieceOn(fullRulesSquare(move.from))) == chess::Pawn && isLastRow(move.to);
+    return theGame().legalMove(namedInFullRules(move, promotes));
 }
 
 // The game in hand from the record's: its start, then its moves.
@@ -76,6 +64,25 @@ void copyText(std::string_view text, char* out, std::size_t room) {
 }  // namespace
 
 const Game& gameInHand() { return theGame(); }
+
+chess::Move namedInFullRules(GameMove move, bool promotes) {
+    const chess::Square from = fullRulesSquare(move.from);
+    const chess::Square to = fullRulesSquare(move.to);
+    if (!promotes) return chess::Move(from, to);
+    return chess::Move(from, to, chess::MoveKind::Promotion,
+                       move.promotion == Empty ? chess::Queen
+                                               : static_cast<chess::PieceType>(move.promotion - osprey::Pawn));
+}
+
+std::string handMoveText(chess::Move move) { return chess::moveToText(theGame().position(), move); }
+
+std::string handReplyText(chess::Move move, chess::Move reply) {
+    const chess::Move legal = theGame().legalMove(move);
+    if (legal.isNone()) return handMoveText(reply);  // the record's moves: no castling, no position needed
+    chess::Position after = theGame().position();
+    after.makeMove(legal);
+    return chess::moveToText(after, reply);
+}
 bool recordInStep() { return inStep && !theGame().fischerRandom(); }
 
 void startHandGame(Colour engineColour, bool fischerRandom) {
@@ -174,6 +181,11 @@ bool playHandMove(std::string_view text) {
     return true;
 }
 
+bool playHandMove(chess::Move move) {
+    const chess::Move legal = theGame().legalMove(move);
+    return !legal.isNone() && playHandMove(handMoveText(legal));
+}
+
 bool takeBackHandMoves(int count) {
     if (!theGame().takeBack(count)) return false;
     if (recordInStep()) takeBackMoves(count);
@@ -210,7 +222,7 @@ HandTurn playHandTurn(const Limits& limits, ThinkListener& listener) {
         theGame().setEngineColour(theGame().sideToMove());
         turn.result = think(limits, listener);
         if (turn.result.hasMove && !theGame().full()) {
-            const chess::Move move = theGame().readMove(turn.result.move);
+            const chess::Move move = theGame().legalMove(turn.result.move);
             if (!move.isNone()) {
                 turn.moved = true;
                 copyText(theGame().xboardText(move), turn.move, sizeof turn.move);

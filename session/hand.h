@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "game/outcome.h"
@@ -17,6 +18,15 @@
 namespace osprey {
 
 const Game& gameInHand();
+
+// A move of the record (session/record.h) as the full rules name it: its
+// squares, and its promotion piece when it promotes (a queen when the record
+// names none).
+chess::Move namedInFullRules(GameMove move, bool promotes);
+// A move's text as UCI writes it in the game in hand's position now; a
+// reply's text in the position after the move.
+std::string handMoveText(chess::Move move);
+std::string handReplyText(chess::Move move, chess::Move reply);
 
 // A new game from the start position with the engine on engineColour, in
 // Fischer Random chess when asked (its standard array).
@@ -36,6 +46,7 @@ bool setUpHandGame(std::string_view fen, std::string_view moves, const char** wh
 // A move from its text, as the side to move; false, and nothing changes, when
 // it is illegal.
 bool playHandMove(std::string_view text);
+bool playHandMove(chess::Move move);
 bool takeBackHandMoves(int count);
 void setHandEngineColour(Colour colour);
 

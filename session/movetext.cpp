@@ -49,11 +49,15 @@ bool appendMoveText(std::string_view text, char* out, std::size_t room, std::siz
     return true;
 }
 
+bool promotes(const Position& before, GameMove move) {
+    return before.kind[move.from] == Pawn && isLastRow(move.to);
+}
+
 void writeMoveText(const Position& before, GameMove move, char* out) {
     writeSquareText(move.from, out);
     writeSquareText(move.to, out + 2);
     int n = MoveTextLength;
-    if (before.kind[move.from] == Pawn && isLastRow(move.to)) {
+    if (promotes(before, move)) {
         out[n++] = PromotionLetters[move.promotion == Empty ? Queen : move.promotion];
     }
     out[n] = '\0';

@@ -30,5 +30,7 @@ bool appendMoveText(std::string_view text, char* out, std::size_t room, std::siz
 // the last rank (q when the move names no piece); out holds MoveTextSize
 // characters.
 void writeMoveText(const Position& before, GameMove move, char* out);
+// Whether the move takes a pawn to its last row.
+bool promotes(const Position& before, GameMove move);
 
 }  // namespace osprey

@@ -198,12 +198,6 @@ private:
     int mostLines_;
 };
 
-void writeText(const std::string& text, char* out) {
-    const std::size_t n = std::min<std::size_t>(text.size(), MoveTextSize - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 }  // namespace
 
 const char* strongOptionChanged(OptionId id) {
@@ -319,7 +313,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
         if (!move.isNone()) {
             result.hasMove = true;
             result.fromBook = true;
-            writeText(chess::moveToText(pos, move), result.move);
+            result.move = move;
             return result;
         }
     }
@@ -340,7 +334,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     result.ms = static_cast<int>(std::min<std::int64_t>(found.timeMs, INT32_MAX));
     if (listener.dropMove() || found.best.isNone()) return result;
     result.hasMove = true;
-    writeText(chess::moveToText(pos, found.best), result.move);
+    result.move = found.best;
     if (!found.ponder.isNone()) {
         chess::Position after = pos;
         after.makeMove(found.best);
@@ -348,7 +342,7 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
         chess::generateLegal(after, replies);
         if (replies.contains(found.ponder)) {
             result.hasPonder = true;
-            writeText(chess::moveToText(after, found.ponder), result.ponder);
+            result.ponder = found.ponder;
         }
     }
     return result;

@@ -4,6 +4,7 @@
 #include "hash/timecontrol.h"
 #include "search/makemove.h"
 #include "session/classic.h"
+#include "session/hand.h"
 #include "session/movetext.h"
 #include "session/options.h"
 #include "session/record.h"
@@ -35,7 +36,7 @@ ThinkResult think(const Limits& limits, ThinkListener& listener) {
 const Outcome& playStrongTurn(const Limits& limits, ThinkListener& listener, ThinkResult* result) {
     *result = think(limits, listener);
     GameMove move;
-    if (result->hasMove && (!readMoveText(result->move, &move) || !playGameMove(move))) result->hasMove = false;
+    if (result->hasMove && (!readMoveText(handMoveText(result->move), &move) || !playGameMove(move))) result->hasMove = false;
     OutcomeStatus status = StatusNone;
     if (result->noLegalMove) {
         status = result->mated ? StatusEngineMated : StatusDraw;

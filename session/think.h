@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "chess/types.h"
 #include "game/outcome.h"
 #include "game/position.h"
 #include "session/movetext.h"
@@ -78,11 +79,16 @@ protected:
     ~ThinkListener() = default;
 };
 
+// The engine's move and the reply it expects, as moves of the game in hand
+// (see session/hand.h for their texts and for playing them). The classic
+// engine names its moves by their squares and promotion piece (it never
+// castles; its en passant reads as a plain move), which is all its texts
+// need.
 struct ThinkResult {
     bool hasMove;
-    char move[MoveTextSize];
+    chess::Move move;
     bool hasPonder;
-    char ponder[MoveTextSize];
+    chess::Move ponder;  // a reply to move
     int depth;
     int centipawns;       // the score from the engine's side (0 for a mate)
     std::uint64_t nodes;  // since think began
@@ -109,7 +115,7 @@ class ThinkingEngine {
 public:
     virtual EngineAbilities abilities() const = 0;
     // Searches the game in hand's side to move, which the engine plays from
-    // now on, and answers with its move (text as the record writes it).
+    // now on, and answers with its move.
     virtual ThinkResult think(const Limits& limits, ThinkListener& listener) = 0;
     // The time limits of a ponder search start now.
     virtual void ponderhit() = 0;

@@ -160,6 +160,58 @@ TEST(Game, NormalChessTakesBackCaptureEnPassantAndCastling) {
     EXPECT_FALSE(game.takeBack(1));
 }
 
+// ---------------------------------------------------------------------------
+// Moves named by their squares, as an engine reports them
+
+chess::Square squareAt(const char* name) { return chess::Square((name[0] - 'a') + 8 * (name[1] - '1')); }
+
+struct NamedCase {
+    const char* name;
+    const char* fen;
+    bool fischerRandom;
+    chess::Move named;
+    const char* after;  // nullptr: no legal move has that name
+};
+
+chess::Move named(const char* from, const char* to, chess::MoveKind kind = chess::MoveKind::Normal,
+                  chess::PieceType promotion = chess::Knight) {
+    return chess::Move(squareAt(from), squareAt(to), kind, promotion);
+}
+
+class NamedMoves : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(NamedMoves, AreTheLegalMovesOfThoseSquares) {
+    const NamedCase& c = GetParam();
+    Game game;
+    ASSERT_TRUE(game.start(c.fen, c.fischerRandom));
+    const chess::Move legal = game.legalMove(c.named);
+    ASSERT_EQ(legal.isNone(), c.after == nullptr);
+    if (c.after == nullptr) return;
+    ASSERT_TRUE(game.play(legal));
+    EXPECT_EQ(game.fen(), c.after);
+}
+
+constexpr const char* Promoting = "8/4P1k1/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* EnPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+using chess::MoveKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Squares, NamedMoves,
+    ::testing::Values(
+        NamedCase{"kingsStepCastles", BothWays, false, named("e1", "g1"), "3k4/8/8/8/8/8/8/R4RK1 b - - 1 1"},
+        NamedCase{"kingTakingRookCastles", BothWays, false, named("e1", "a1", MoveKind::Castling),
+                  "3k4/8/8/8/8/8/8/2KR3R b - - 1 1"},
+        NamedCase{"kingBesideRookSteps", KingBesideRook, true, named("f1", "g1"), "3k4/8/8/8/8/8/8/6KR b - - 1 1"},
+        NamedCase{"kingBesideRookCastles", KingBesideRook, true, named("f1", "h1", MoveKind::Castling),
+                  "3k4/8/8/8/8/8/8/5RK1 b - - 1 1"},
+        NamedCase{"enPassantAsAPlainMove", EnPassant, false, named("e5", "d6"), "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1"},
+        NamedCase{"promotionToARook", Promoting, false, named("e7", "e8", MoveKind::Promotion, chess::Rook),
+                  "4R3/6k1/8/8/8/8/8/4K3 b - - 0 1"},
+        NamedCase{"promotionWithoutItsPiece", Promoting, false, named("e7", "e8"), nullptr},
+        NamedCase{"noSuchMove", Promoting, false, named("e1", "e3"), nullptr},
+        NamedCase{"none", Promoting, false, chess::NoMove, nullptr}),
+    caseName<NamedCase>);
+
 TEST(Game, ThinkingLinesCastleWithLettersAndKeepWholeMoves) {
     const Game game = gameFrom(BothWays);
     char out[64];

@@ -68,8 +68,8 @@ TEST_P(Humane, RulesHoldAtTheLowestLevelAnd1800WhateverTheSeed) {
             setUp(c.fen, c.moves);
             const ThinkResult result = thinkNow();
             ASSERT_TRUE(result.hasMove);
-            EXPECT_EQ(result.move == std::string(c.move), c.played)
-                << "level " << elo << ", seed " << seed << ": played " << result.move;
+            const std::string played = handMoveText(result.move);
+            EXPECT_EQ(played == c.move, c.played) << "level " << elo << ", seed " << seed << ": played " << played;
         }
     }
 }
@@ -98,7 +98,7 @@ std::vector<std::string> selfPlay(std::uint64_t seed) {
     for (int ply = 0; ply < 16; ++ply) {
         const ThinkResult result = thinkNow();
         if (!result.hasMove) break;
-        moves.emplace_back(result.move);
+        moves.push_back(handMoveText(result.move));
         if (!playHandMove(result.move)) break;
     }
     return moves;
@@ -131,7 +131,7 @@ TEST_F(Levels, SwitchedOffTheSearchIsTheFullStrengthOne) {
     startGuiGame();
     setUp(fen, "");
     const ThinkResult full = thinkNow(limits);
-    EXPECT_STREQ(full.move, strong.move);
+    EXPECT_EQ(full.move, strong.move);
     EXPECT_EQ(full.nodes, strong.nodes);
     EXPECT_EQ(full.depth, 8);
 }
