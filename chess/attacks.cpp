@@ -110,10 +110,6 @@ void build() {
     }
 }
 
-struct StaticInit {
-    StaticInit() { init(); }
-} staticInit;
-
 }  // namespace
 
 Bitboard slidingAttacks(PieceType t, Square s, Bitboard occupied) {

@@ -1,7 +1,8 @@
 // Attack sets of every piece from every square. Sliding pieces use magic
 // bitboards whose multipliers are stored in chess/magics.h (written by
-// tools/magics); the tables are built from them before main() by a static
-// initialiser, and init() may be called again at no cost.
+// tools/magics); init() builds the tables from them the first time it is
+// called (a position's set-up calls it, so a program that never sets up a
+// position, such as the console, never builds them) and costs nothing after.
 #pragma once
 
 #include "chess/types.h"

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "chess/attacks.h"
 #include "chess/zobrist.h"
 
 namespace chess {
@@ -67,6 +68,7 @@ bool Position::parseCastling(const std::string& field) {
 }
 
 bool Position::setFen(const std::string& fen) {
+    init();  // every position is set up here first: the tables are needed from now on
     const bool keep960 = chess960_;
     for (auto& b : byType_) b = 0;
     byColor_[White] = byColor_[Black] = 0;

@@ -73,7 +73,7 @@ bool kingCapturable(Side sideCode, Square enPassant, int depth) {
 // it is found; the walk stops at the first cut-off, so the moves after it are
 // never generated. The same moves are made (counted), the same entry stored
 // and the same history credited as by the general loop.
-int searchLastPly(Side side, int alpha, int beta) {
+__attribute__((flatten)) int searchLastPly(Side side, int alpha, int beta) {
     constexpr int depth = 1;
     constexpr int MoveListMostMoves = MaxMoves - 1;
     const Side sideCode = side != 0 ? EngineSide : HumanSide;
@@ -93,7 +93,7 @@ int searchLastPly(Side side, int alpha, int beta) {
     Square bestFrom = NoSquare;
     Square bestTo = NoSquare;
     int bound = boundUpper;
-    const auto tryMove = [&](Square from, Square to) {
+    const auto tryMove = [&](Square from, Square to) __attribute__((always_inline)) {
         if (made == MoveListMostMoves) return true;  // the MoveList would end here
         ++made;
         ++nodeCount;

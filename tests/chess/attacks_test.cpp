@@ -27,6 +27,7 @@ Bitboard walked(Square s, Bitboard occupied, bool diagonal) {
 }
 
 TEST(SlidingTables, EveryOccupancyOfEveryLineFindsItsAttacks) {
+    init();
     std::uint64_t noise = 0x9E3779B97F4A7C15ULL;
     for (const bool diagonal : {false, true}) {
         for (Square s = 0; s < 64; ++s) {

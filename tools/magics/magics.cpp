@@ -76,6 +76,7 @@ void printTable(const char* name, PieceType t, Random& random) {
 }  // namespace
 
 int main() {
+    chess::init();  // the rays the reference walks
     Random random{Seed};
     std::printf(
         "// The multipliers of the sliding pieces' attack tables, one per square\n"
