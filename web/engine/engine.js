@@ -3,7 +3,7 @@
 //
 //   const engine = await OspreyEngine.create({ workerUrl, wasmUrl });
 //   engine.onLine = (line) => ...;   // every line the engine writes
-//   engine.onExit = ({code, message}) => ...;
+//   engine.onExit = ({code, message}) => ...;  // it ended: exit status, or null and a trap's message
 //   engine.send('position startpos moves e2e4');
 //   engine.send('go movetime 1000');
 //
@@ -89,8 +89,10 @@ export class EngineChannel {
     this.input.close();
   }
 
+  // Ends the program at once; onExit is not called (nothing went wrong).
   terminate() {
-    this.end({ code: null, message: 'terminated' });
+    this.ended = true;
+    this.worker.terminate();
   }
 }
 

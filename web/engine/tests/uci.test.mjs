@@ -6,6 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { OspreyEngine } from '../engine.js';
+import { runProgram } from '../run-node.mjs';
 import { wasmBuild } from './wasm_build.mjs';
 
 const { osprey } = wasmBuild('osprey');
@@ -46,6 +47,14 @@ test('uci declares one thread, a table that fits, and no file options', async ()
   } finally {
     engine.terminate();
   }
+});
+
+test("xboard's features name no file option", async () => {
+  const run = await runProgram(osprey, [], { input: ['xboard', 'protover 2', 'quit'] });
+  assert.equal(run.code, 0);
+  const features = run.stdout.find((line) => line.startsWith('feature myname='));
+  assert.ok(features, run.stdout.join('\n'));
+  assert.ok(!/BookFile|EvalFile|-file /.test(features), features);
 });
 
 for (const mode of ['Classic', 'Strong']) {
