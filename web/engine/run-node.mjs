@@ -16,10 +16,11 @@ import { EngineChannel } from './engine.js';
 const workerUrl = new URL('./worker.js', import.meta.url);
 
 // Runs wasm (a path) with args; input: lines to send (then end of input), or
-// a function given the channel that sends lines as it likes. Resolves to
+// a function given the channel that sends lines as it likes; ringBytes, the
+// input ring's size (engine.js's default when not given). Resolves to
 // {code, message, stdout, stderr}, the outputs as arrays of lines.
-export async function runProgram(wasm, args = [], { input = [], onLine } = {}) {
-  const channel = await EngineChannel.start({ workerUrl, wasmUrl: resolve(wasm), args: [wasm, ...args] });
+export async function runProgram(wasm, args = [], { input = [], onLine, ringBytes } = {}) {
+  const channel = await EngineChannel.start({ workerUrl, wasmUrl: resolve(wasm), args: [wasm, ...args], ringBytes });
   const result = { stdout: [], stderr: [] };
   const exited = new Promise((done) => {
     channel.onExit = (info) => done(Object.assign(result, info));

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { runProgram } from '../run-node.mjs';
-import { wasmBuild } from './wasm_build.mjs';
+import { bounded, wasmBuild } from './wasm_build.mjs';
 
 const { bench } = wasmBuild('bench');
 const readme = readFileSync(new URL('../../../README.md', import.meta.url), 'utf8');
@@ -25,7 +25,7 @@ const cases = [
 ];
 
 for (const [name, args, nodes] of cases) {
-  test(name, async () => {
+  test(name, bounded, async () => {
     const run = await runProgram(bench, args);
     assert.equal(run.code, 0, run.message + run.stderr.join('\n'));
     assert.equal(nodes(run.stdout.at(-1)), signature(name));

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { runProgram } from '../run-node.mjs';
-import { wasmBuild } from './wasm_build.mjs';
+import { bounded, wasmBuild } from './wasm_build.mjs';
 
 const { perft } = wasmBuild('perft');
 const native = process.argv[3];
@@ -22,7 +22,7 @@ const cases = [
 ];
 
 for (const [fen, depth, leaves] of cases) {
-  test(`${fen} depth ${depth}`, async () => {
+  test(`${fen} depth ${depth}`, bounded, async () => {
     const run = await runProgram(perft, [fen, String(depth)]);
     assert.equal(run.code, 0, run.message + run.stderr.join('\n'));
     assert.deepEqual(run.stdout, [String(leaves)]);
@@ -30,7 +30,7 @@ for (const [fen, depth, leaves] of cases) {
   });
 }
 
-test('a bad FEN gets the native message and status', async () => {
+test('a bad FEN gets the native message and status', bounded, async () => {
   const run = await runProgram(perft, ['not a fen', '3']);
   assert.equal(run.code, 2);
   assert.deepEqual(run.stdout, []);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { OspreyEngine } from '../engine.js';
 import { runProgram } from '../run-node.mjs';
-import { wasmBuild } from './wasm_build.mjs';
+import { bounded, wasmBuild } from './wasm_build.mjs';
 
 const { osprey } = wasmBuild('osprey');
 const workerUrl = new URL('../worker.js', import.meta.url);
@@ -30,7 +30,7 @@ function lineMatching(engine, pattern) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-test('uci declares one thread, a table that fits, and no file options', async () => {
+test('uci declares one thread, a table that fits, and no file options', bounded, async () => {
   const engine = await OspreyEngine.create({ workerUrl, wasmUrl: osprey });
   try {
     const options = engine.uciLines.filter((line) => line.startsWith('option '));
@@ -49,7 +49,7 @@ test('uci declares one thread, a table that fits, and no file options', async ()
   }
 });
 
-test("xboard's features name no file option", async () => {
+test("xboard's features name no file option", bounded, async () => {
   const run = await runProgram(osprey, [], { input: ['xboard', 'protover 2', 'quit'] });
   assert.equal(run.code, 0);
   const features = run.stdout.find((line) => line.startsWith('feature myname='));
@@ -57,8 +57,24 @@ test("xboard's features name no file option", async () => {
   assert.ok(!/BookFile|EvalFile|-file /.test(features), features);
 });
 
+test('input longer than its ring goes through whole, in order', bounded, async () => {
+  // Forty knight shuffles, then the fool's mate for black to give.
+  const shuffles = Array(40).fill('g1f3 g8f6 f3g1 f6g8').join(' ');
+  const pings = Array(30).fill('isready');
+  const input = ['uci', `position startpos moves ${shuffles} f2f3 e7e5 g2g4`, ...pings,
+    'setoption name Mode value Strong', 'go depth 3'];
+  const run = await runProgram(osprey, [], {
+    input: (channel) => input.forEach((line) => channel.send(line)),
+    onLine: (_fd, line, channel) => line.startsWith('bestmove') && channel.send('quit'),
+    ringBytes: 64,
+  });
+  assert.equal(run.code, 0, run.message);
+  assert.equal(run.stdout.filter((line) => line === 'readyok').length, pings.length);
+  assert.equal(run.stdout.find((line) => line.startsWith('bestmove')), 'bestmove d8h4');
+});
+
 for (const mode of ['Classic', 'Strong']) {
-  test(`${mode}: isready while searching, and stop brings a legal bestmove at once`, async () => {
+  test(`${mode}: isready while searching, and stop brings a legal bestmove at once`, bounded, async () => {
     const engine = await OspreyEngine.create({ workerUrl, wasmUrl: osprey });
     try {
       engine.send(`setoption name Mode value ${mode}`);

@@ -21,3 +21,6 @@ export function wasmBuild(...programs) {
   }
   return Object.fromEntries(programs.map((p) => [p, join(folder, `${p}.wasm`)]));
 }
+
+// Each test's bound: a hang (input that never arrives) fails rather than waits.
+export const bounded = { timeout: 120_000 };
