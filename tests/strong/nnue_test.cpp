@@ -3,7 +3,6 @@
 // evaluation equals the trainer's integer evaluation of the same network
 // file; the AVX2 and the portable loops give the same numbers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -63,11 +62,8 @@ std::string randomNetworkFile(int hidden, std::uint64_t seed, train::QuantisedNe
     for (std::size_t i = net.featureBiasAt(); i < net.outputWeightsAt(); ++i) p[i] = bias(random);
     for (std::size_t i = net.outputWeightsAt(); i < net.size(); ++i) p[i] = output(random);
     reference = train::QuantisedNetwork(net);
-    // ctest runs each case in a process of its own, several at once: the
-    // process's number keeps their files apart.
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("osprey-nnue-" + std::to_string(::getpid()) + "-" + std::to_string(hidden) + "-" +
-                               std::to_string(seed) + ".net"))
+                              ("osprey-nnue-" + std::to_string(hidden) + "-" + std::to_string(seed) + ".net"))
                                  .string();
     EXPECT_TRUE(reference.save(path));
     return path;
