@@ -15,7 +15,7 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
+.PHONY: all build wasm run test test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
 
 all: build
 
@@ -23,13 +23,28 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The engine, perft and bench for WebAssembly (wasm32-wasi, Debian's clang-19
+# and wasi-libc; see cmake/wasm32-wasi.cmake) in build/wasm, for the page's
+# Web Worker (web/engine/, where osprey.wasm is copied for the page) and Node.
+WASM_DIR ?= build/wasm
+wasm:
+	cmake -S . -B $(WASM_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake --build $(WASM_DIR) -j $(JOBS) --target osprey perft bench
+	cp $(WASM_DIR)/osprey.wasm web/engine/osprey.wasm
+
 # Quietly: only the compiler's own messages (if any) come before the engine.
 run:
 	@cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS) --target osprey >/dev/null
 	@./$(RUN_DIR)/osprey
 
-test: build
+# The WebAssembly build too where its toolchain is installed, for the wasm
+# tests (which skip without it).
+WASM_TOOLCHAIN := $(shell command -v clang++-19 >/dev/null && command -v wasm-ld-19 >/dev/null && \
+  test -f /usr/lib/wasm32-wasi/libc.a && test -f /usr/lib/wasm32-wasi/libc++.a && \
+  test -f /usr/lib/llvm-19/lib/clang/19/lib/wasi/libclang_rt.builtins-wasm32.a && echo yes)
+
+test: build $(if $(WASM_TOOLCHAIN),wasm)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Debug keeps the assertions; -O1 keeps the engine fast enough under the
