@@ -15,7 +15,7 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
+.PHONY: all build run test web web-build test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
 
 all: build
 
@@ -104,3 +104,15 @@ install:
 
 clean:
 	rm -rf build
+
+# The page to play in a browser (see README, "Playing in a browser"): the
+# page and its npm packages copied into WEB_DIR, then served on 127.0.0.1.
+WEB_DIR ?= build/web
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web-build: web/node_modules/.package-lock.json
+	sh web/build.sh $(WEB_DIR)
+
+web: web-build
+	node web/serve.mjs $(WEB_DIR)
