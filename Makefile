@@ -15,13 +15,21 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build run test web web-build test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
+.PHONY: all build wasm run test web web-build test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The engine, perft and bench for WebAssembly (wasm32-wasi, Debian's clang-19
+# and wasi-libc; see cmake/wasm32-wasi.cmake) in build/wasm, for the page's
+# Web Worker (web/engine/) and Node.
+WASM_DIR ?= build/wasm
+wasm:
+	cmake -S . -B $(WASM_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOSPREY_WARNINGS_AS_ERRORS=ON
+	cmake --build $(WASM_DIR) -j $(JOBS) --target osprey perft bench
 
 # Quietly: only the compiler's own messages (if any) come before the engine.
 run:

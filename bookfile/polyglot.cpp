@@ -1,8 +1,7 @@
 #include "bookfile/polyglot.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <utility>
 
 namespace osprey {
@@ -58,14 +57,17 @@ std::string bookMoveText(std::uint16_t move, CastlingText castling, const BookPo
 
 bool PolyglotBook::open(const std::string& path, std::string& error) {
     close();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot open book file " + path;
         return false;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
-                                           std::istreambuf_iterator<char>()};
-    if (file.bad()) {
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         error = "cannot read book file " + path;
         return false;
     }

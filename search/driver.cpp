@@ -1,8 +1,9 @@
 #include "search/driver.h"
 
+#include <time.h>
+
 #include <cassert>
 #include <chrono>
-#include <thread>
 
 #include "board/board.h"
 #include "board/gamemove.h"
@@ -43,7 +44,10 @@ bool playFromBook() {
     const std::int64_t t0 = clockMs();
     for (std::int64_t waited = 0; waited < BookPauseMs && stopRequested == 0; waited = msBetween(t0, clockMs())) {
         checkSearchLimits();
-        if (waited < BookPauseMs - RestUntilLastMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waited < BookPauseMs - RestUntilLastMs) {
+            const timespec rest{0, 1000000};
+            nanosleep(&rest, nullptr);
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "search/options.h"
 #include "session/strong.h"
+#include "strong/engine.h"
 #include "strong/level.h"
 
 namespace osprey {
@@ -13,8 +14,6 @@ namespace {
 constexpr int DefaultMoveOverheadMs = 100;
 constexpr int MostMoveOverheadMs = 5000;
 constexpr int DefaultHashMb = 16;
-constexpr int MostHashMb = 65536;
-constexpr int MostThreads = 256;
 constexpr int MostLines = 256;
 constexpr int DefaultBookDepth = 20;
 constexpr int MostBookDepth = 1000;
@@ -42,6 +41,14 @@ int evaluation = HandcraftedEvaluation;
 char bookFile[MostPathLength + 1] = "";
 char evalFile[MostPathLength + 1] = "";
 const char* note = nullptr;
+
+// WebAssembly runs in a page, with no files to name: the options that name
+// one are not offered.
+#ifdef OSPREY_WASM
+constexpr bool FileOptionsOffered = false;
+#else
+constexpr bool FileOptionsOffered = true;
+#endif
 
 const char* nullMoveChanged(OptionId) {
     nullMoveEnabled = nullMoveSetting;
@@ -76,15 +83,15 @@ const Option Options[OptionCount] = {
      XboardForm::None, &searchDepth, nullptr},
     {OptionId::Mode, "Mode", OptionType::Combo, ClassicMode, ClassicMode, StrongMode, true, ModeNames,
      XboardForm::Feature, &mode, strongOptionChanged},
-    {OptionId::Hash, "Hash", OptionType::Spin, DefaultHashMb, 1, MostHashMb, true, nullptr, XboardForm::Memory, &hashMb,
+    {OptionId::Hash, "Hash", OptionType::Spin, DefaultHashMb, 1, strong::MostHashMb, true, nullptr, XboardForm::Memory, &hashMb,
      strongOptionChanged},
-    {OptionId::Threads, "Threads", OptionType::Spin, 1, 1, MostThreads, true, nullptr, XboardForm::Cores, &threads,
+    {OptionId::Threads, "Threads", OptionType::Spin, 1, 1, strong::MostThreads, true, nullptr, XboardForm::Cores, &threads,
      strongOptionChanged},
     {OptionId::MultiPV, "MultiPV", OptionType::Spin, 1, 1, MostLines, true, nullptr, XboardForm::Feature, &lines,
      strongOptionChanged},
     {OptionId::ClearHash, "Clear Hash", OptionType::Button, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
      strongOptionChanged},
-    {OptionId::BookFile, "BookFile", OptionType::String, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
+    {OptionId::BookFile, "BookFile", OptionType::String, 0, 0, 0, FileOptionsOffered, nullptr, XboardForm::Feature, nullptr,
      strongOptionChanged},
     {OptionId::BookDepth, "BookDepth", OptionType::Spin, DefaultBookDepth, 1, MostBookDepth, true, nullptr,
      XboardForm::Feature, &bookDepth, nullptr},
@@ -103,7 +110,7 @@ const Option Options[OptionCount] = {
     // evaluation in a match.
     {OptionId::Evaluation, "Evaluation", OptionType::Combo, HandcraftedEvaluation, HandcraftedEvaluation,
      NetworkEvaluation, true, EvaluationNames, XboardForm::Feature, &evaluation, strongOptionChanged},
-    {OptionId::EvalFile, "EvalFile", OptionType::String, 0, 0, 0, true, nullptr, XboardForm::Feature, nullptr,
+    {OptionId::EvalFile, "EvalFile", OptionType::String, 0, 0, 0, FileOptionsOffered, nullptr, XboardForm::Feature, nullptr,
      strongOptionChanged},
 };
 

@@ -1,60 +1,76 @@
 #include "strong/engine.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "strong/search.h"
+
+#ifndef OSPREY_WASM
+#include <condition_variable>
+#include <thread>
+#endif
 
 namespace strong {
 
 using namespace chess;
 
-// The table, the shared search record, and one worker per thread; helper
-// threads sleep between searches.
-class EngineState {
+namespace {
+
+#ifdef OSPREY_WASM
+// WebAssembly runs no threads: the main thread searches alone, and its locks
+// have no other thread to keep out.
+struct Mutex {
+    void lock() {}
+    void unlock() {}
+};
+
+class HelperThreads {
 public:
-    EngineState() { setThreads(1); }
-    ~EngineState() { stopHelpers(); }
+    void start(int, const std::vector<std::unique_ptr<Worker>>&) {}
+    void run() {}
+    void wait() {}
+    void stop() {}
+};
+#else
+using Mutex = std::mutex;
 
-    void setThreads(int count) {
-        stopHelpers();
-        workers.clear();
-        shared.workers.clear();
-        for (int i = 0; i < count; ++i) {
-            workers.push_back(std::make_unique<Worker>(i, shared));
-            shared.workers.push_back(workers.back().get());
-        }
+// The workers after the first, one thread each, asleep between searches.
+class HelperThreads {
+public:
+    ~HelperThreads() { stop(); }
+
+    void start(int count, const std::vector<std::unique_ptr<Worker>>& workers) {
         quit = false;
-        for (int i = 1; i < count; ++i) helpers.emplace_back([this, i, id = searchId] { helperLoop(i, id); });
+        for (int i = 1; i < count; ++i)
+            helpers.emplace_back([this, &workers, i, id = searchId] { loop(*workers[std::size_t(i)], id); });
     }
-
-    void runHelpers() {
+    void run() {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<Mutex> lock(mutex);
             ++searchId;
             running = int(helpers.size());
         }
         wake.notify_all();
     }
-    void waitHelpers() {
+    void wait() {
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return running == 0; });
     }
-
-    TranspositionTable tt;
-    SharedSearch shared;
-    std::vector<std::unique_ptr<Worker>> workers;
-    int multiPV = 1;
-    Evaluation evaluation = Evaluation::Handcrafted;
-    std::unique_ptr<nnue::Network> fileNetwork;  // null: the built-in network
-    std::mutex ponderMutex;
-    bool ponderhitPending = false;
+    void stop() {
+        {
+            std::lock_guard<Mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : helpers) t.join();
+        helpers.clear();
+    }
 
 private:
     // `seen` is the search count when the thread was made: it waits for the next.
-    void helperLoop(int index, int seen) {
+    void loop(Worker& worker, int seen) {
         while (true) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -62,22 +78,13 @@ private:
                 if (quit) return;
                 seen = searchId;
             }
-            workers[std::size_t(index)]->run();
+            worker.run();
             {
-                std::lock_guard<std::mutex> lock(mutex);
+                std::lock_guard<Mutex> lock(mutex);
                 --running;
             }
             done.notify_all();
         }
-    }
-    void stopHelpers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        for (std::thread& t : helpers) t.join();
-        helpers.clear();
     }
 
     std::vector<std::thread> helpers;
@@ -87,12 +94,49 @@ private:
     int running = 0;
     bool quit = false;
 };
+#endif
+
+// A millisecond's rest between looks at the input.
+void restAMillisecond() {
+    const timespec rest{0, 1000000};
+    nanosleep(&rest, nullptr);
+}
+
+}  // namespace
+
+// The table, the shared search record, and one worker per thread.
+class EngineState {
+public:
+    EngineState() { setThreads(1); }
+    ~EngineState() { helpers.stop(); }
+
+    void setThreads(int count) {
+        helpers.stop();
+        workers.clear();
+        shared.workers.clear();
+        for (int i = 0; i < count; ++i) {
+            workers.push_back(std::make_unique<Worker>(i, shared));
+            shared.workers.push_back(workers.back().get());
+        }
+        helpers.start(count, workers);
+    }
+
+    TranspositionTable tt;
+    SharedSearch shared;
+    std::vector<std::unique_ptr<Worker>> workers;
+    HelperThreads helpers;
+    int multiPV = 1;
+    Evaluation evaluation = Evaluation::Handcrafted;
+    std::unique_ptr<nnue::Network> fileNetwork;  // null: the built-in network
+    Mutex ponderMutex;
+    bool ponderhitPending = false;
+};
 
 Engine::Engine() : state_(std::make_unique<EngineState>()) { state_->shared.tt = &state_->tt; }
 Engine::~Engine() = default;
 
 bool Engine::setHash(std::size_t mb) { return state_->tt.resize(mb); }
-void Engine::setThreads(int count) { state_->setThreads(std::clamp(count, 1, 256)); }
+void Engine::setThreads(int count) { state_->setThreads(std::clamp(count, 1, MostThreads)); }
 void Engine::setMultiPV(int lines) { state_->multiPV = std::clamp(lines, 1, 256); }
 void Engine::clearHash() { state_->tt.clear(); }
 int Engine::rootLines(RootLine* out, int most) const {
@@ -138,7 +182,7 @@ void Engine::setPosition(const Position& pos, const std::vector<Key>& history) {
     state_->shared.root = pos;
     state_->shared.history = history;
     state_->shared.stop.store(false);
-    std::lock_guard<std::mutex> lock(state_->ponderMutex);
+    std::lock_guard<Mutex> lock(state_->ponderMutex);
     state_->ponderhitPending = false;
 }
 
@@ -147,7 +191,7 @@ void Engine::setPosition(const Position& pos, const std::vector<Key>& history) {
 void Engine::stop() { state_->shared.stop.store(true); }
 
 void Engine::ponderhit() {
-    std::lock_guard<std::mutex> lock(state_->ponderMutex);
+    std::lock_guard<Mutex> lock(state_->ponderMutex);
     state_->shared.planStartNs.store(SharedSearch::nowNs());
     state_->shared.pondering.store(false);
     state_->ponderhitPending = true;
@@ -155,7 +199,7 @@ void Engine::ponderhit() {
 
 void Engine::ponderhit(const Limits& limits) {
     state_->shared.time.replan(limits);
-    std::lock_guard<std::mutex> lock(state_->ponderMutex);
+    std::lock_guard<Mutex> lock(state_->ponderMutex);
     state_->shared.pondering.store(false);
     state_->ponderhitPending = true;
 }
@@ -172,27 +216,27 @@ Result Engine::search(const Limits& limits, Listener& listener) {
                      : s.fileNetwork                         ? s.fileNetwork.get()
                                                              : &nnue::embedded();
     {
-        std::lock_guard<std::mutex> lock(s.ponderMutex);
+        std::lock_guard<Mutex> lock(s.ponderMutex);
         shared.pondering.store(limits.ponder && !s.ponderhitPending);
         s.ponderhitPending = false;
     }
     shared.listener = &listener;
     s.tt.newSearch();
-    // The helpers sleep until runHelpers(), so their counts are cleared here,
+    // The helpers sleep until helpers.run(), so their counts are cleared here,
     // not by each thread when it wakes (the main thread would add up the last
     // search's nodes until then).
     for (auto& w : s.workers) w->resetNodes();
 
-    s.runHelpers();
+    s.helpers.run();
     Worker& main = *s.workers[0];
     main.run();
     // An infinite or pondering search waits for its stop (or ponderhit).
     while (!shared.stop.load() && (limits.infinite || shared.pondering.load())) {
         listener.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        restAMillisecond();
     }
     shared.stop.store(true);
-    s.waitHelpers();
+    s.helpers.wait();
 
     Result result;
     result.nodes = shared.totalNodes();

@@ -73,6 +73,17 @@ public:
 // network (the built-in one unless a file is given).
 enum class Evaluation { Handcrafted, Network };
 
+// The most search threads and table megabytes the engine takes. WebAssembly
+// runs one thread, and its table fits the module's memory (1 GiB at most,
+// which a resize must hold twice: the old table stays until the new one is had).
+#ifdef OSPREY_WASM
+constexpr int MostThreads = 1;
+constexpr int MostHashMb = 256;
+#else
+constexpr int MostThreads = 256;
+constexpr int MostHashMb = 65536;
+#endif
+
 class EngineState;
 
 class Engine {
@@ -84,7 +95,7 @@ public:
 
     // Table size in megabytes; false (old table kept) if it cannot be had.
     bool setHash(std::size_t mb);
-    void setThreads(int count);  // 1..256
+    void setThreads(int count);  // 1..MostThreads
     void setMultiPV(int lines);  // 1..256
     void clearHash();
     // A change empties the table, whose entries hold the other's scores.

@@ -1,8 +1,7 @@
 #include "strong/nnue.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -21,8 +20,6 @@ namespace {
 constexpr char Magic[8] = {'O', 'S', 'P', 'N', 'E', 'T', '\0', '\0'};
 constexpr std::size_t HeaderBytes = sizeof Magic + 8 * 4;
 constexpr std::uint32_t FileVersion = 1, Activation = 1;
-// The AVX2 loops take 16 values at a time (the portable ones the rest).
-constexpr int Lanes = 16;
 
 std::uint32_t get(const unsigned char* in, int bytes) {
     std::uint32_t value = 0;
@@ -79,12 +76,15 @@ bool Network::load(const unsigned char* bytes, std::size_t size, std::string& er
 }
 
 bool Network::loadFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot read " + path;
         return false;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
     if (load(bytes.data(), bytes.size(), error)) return true;
     error = path + ": " + error;
     return false;
@@ -146,6 +146,9 @@ std::uint32_t outputPortable(const std::int16_t* acc, const std::int16_t* weight
 }
 
 #ifdef OSPREY_X86
+// The AVX2 loops take 16 values at a time (the portable ones the rest).
+constexpr int Lanes = 16;
+
 __attribute__((target("avx2"))) void updateAvx2(const std::int16_t* from, std::int16_t* to,
                                                 const std::int16_t* const* add, int addCount,
                                                 const std::int16_t* const* remove, int removeCount, int hidden) {

@@ -1,44 +1,86 @@
-// Serves a folder on 127.0.0.1 with the cross-origin isolation headers the
-// engine's shared memory needs. Usage: node web/serve.mjs DIR [PORT]
-// (PORT 0 or absent: a free port). Prints the URL once it listens.
-import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
-import { extname, join, normalize, resolve, sep } from "node:path";
+// A small static server for the page, with the headers that make it
+// cross-origin isolated (the engine's worker needs SharedArrayBuffer):
+//
+//   node web/serve.mjs [FOLDER] [PORT]     (defaults: this folder, 8080)
+//
+// It listens on 127.0.0.1 only, serves files under FOLDER (index.html for a
+// folder), and answers 404 for anything else. Node 20, no packages.
+import { createServer } from 'node:http';
+import { createReadStream } from 'node:fs';
+import { stat } from 'node:fs/promises';
+import { extname, join, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8", ".css": "text/css; charset=utf-8",
-  ".svg": "image/svg+xml", ".png": "image/png", ".wasm": "application/wasm",
-  ".json": "application/json", ".map": "application/json", ".ico": "image/x-icon",
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.map': 'application/json; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.jpeg': 'image/jpeg',
+  '.gif': 'image/gif',
+  '.ico': 'image/x-icon',
+  '.webp': 'image/webp',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+  '.ttf': 'font/ttf',
+  '.txt': 'text/plain; charset=utf-8',
+  '.md': 'text/markdown; charset=utf-8',
 };
 
-export function serve(dir, port = 0) {
-  const root = resolve(dir);
-  const server = createServer(async (req, res) => {
-    const headers = {
-      "Cross-Origin-Opener-Policy": "same-origin",
-      "Cross-Origin-Embedder-Policy": "require-corp",
-      "Cross-Origin-Resource-Policy": "same-origin",
-      "Cache-Control": "no-cache",
+const ISOLATION = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+
+// The server for a folder; listen() it yourself, or run this file.
+export function staticServer(folder) {
+  const root = resolve(folder);
+  return createServer(async (request, response) => {
+    const reply = (status, text) => {
+      response.writeHead(status, { ...ISOLATION, 'Content-Type': 'text/plain; charset=utf-8' });
+      response.end(request.method === 'HEAD' ? undefined : text + '\n');
     };
+    if (request.method !== 'GET' && request.method !== 'HEAD') return reply(405, 'method not allowed');
+    let path;
     try {
-      let path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-      let file = normalize(join(root, path));
-      if (file !== root && !file.startsWith(root + sep)) throw new Error("outside");
-      if ((await stat(file)).isDirectory()) file = join(file, "index.html");
-      const body = await readFile(file);
-      res.writeHead(200, { ...headers, "Content-Type": TYPES[extname(file)] || "application/octet-stream" });
-      res.end(body);
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     } catch {
-      res.writeHead(404, { ...headers, "Content-Type": "text/plain" });
-      res.end("not found\n");
+      return reply(400, 'bad request');
+    }
+    let file = join(root, path);
+    if (file !== root && !file.startsWith(root + sep)) return reply(404, 'not found');
+    try {
+      let info = await stat(file);
+      if (info.isDirectory()) {
+        file = join(file, 'index.html');
+        info = await stat(file);
+      }
+      if (!info.isFile()) return reply(404, 'not found');
+      response.writeHead(200, {
+        ...ISOLATION,
+        'Content-Type': TYPES[extname(file).toLowerCase()] ?? 'application/octet-stream',
+        'Content-Length': info.size,
+        'Cache-Control': 'no-cache',
+      });
+      if (request.method === 'HEAD') return response.end();
+      createReadStream(file).pipe(response);
+    } catch {
+      reply(404, 'not found');
     }
   });
-  return new Promise((ok) => server.listen(port, "127.0.0.1", () => ok(server)));
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-  const dir = process.argv[2] || ".";
-  const server = await serve(dir, Number(process.argv[3] || 0));
-  console.log(`Serving ${dir} at http://127.0.0.1:${server.address().port}/`);
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const folder = process.argv[2] ?? fileURLToPath(new URL('.', import.meta.url));
+  const port = Number(process.argv[3] ?? 8080);
+  staticServer(folder).listen(port, '127.0.0.1', () => {
+    console.log(`Serving ${resolve(folder)} at http://127.0.0.1:${port}/ (cross-origin isolated)`);
+  });
 }
