@@ -114,13 +114,15 @@ clean:
 	rm -rf build
 
 # The page to play in a browser (see README, "Playing in a browser"): the
-# page and its npm packages copied into WEB_DIR, then served on 127.0.0.1.
+# engine in WebAssembly, the page and its npm packages copied into WEB_DIR,
+# then served on 127.0.0.1 (WEB_PORT).
 WEB_DIR ?= build/web
+WEB_PORT ?= 8080
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
-web-build: web/node_modules/.package-lock.json
-	sh web/build.sh $(WEB_DIR)
+web-build: wasm web/node_modules/.package-lock.json
+	WASM_DIR=$(WASM_DIR) sh web/build.sh $(WEB_DIR)
 
 web: web-build
-	node web/serve.mjs $(WEB_DIR)
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)

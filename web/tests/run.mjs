@@ -28,12 +28,13 @@ function skip(reason) {
 if (!existsSync(chromium)) skip(`no Chromium at ${chromium}`);
 if (!existsSync(join(web, "node_modules", "puppeteer-core"))) skip("no web/node_modules (run: cd web && npm ci)");
 if (!existsSync(join(buildDir, "index.html"))) skip(`no built page in ${buildDir} (run: make web-build)`);
-if (!existsSync(join(buildDir, "engine", "osprey-engine.js"))) skip(`no engine in ${buildDir}/engine`);
+if (!existsSync(join(buildDir, "engine", "osprey.wasm"))) skip(`no engine in ${buildDir}/engine (run: make web-build)`);
 
 const { default: puppeteer } = await import(join(web, "node_modules", "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"));
-const { serve } = await import(join(web, "serve.mjs"));
+const { staticServer } = await import(join(web, "serve.mjs"));
 
-const server = await serve(buildDir);
+const server = staticServer(buildDir);
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), "osprey-chromium-"));
 const browser = await puppeteer.launch({
@@ -49,10 +50,12 @@ const browser = await puppeteer.launch({
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+let opened = () => {};
 async function open() {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1200, height: 860 });
+  opened(page);
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   page.on("console", (m) => { if (m.type() === "error" && !/favicon/.test(m.text())) page.errors.push(m.text()); });
@@ -81,7 +84,11 @@ async function move(page, from, to) {
   await square(page, to);
 }
 
-const plies = (page, n, timeout) => until(page, (k) => document.body.dataset.plies === String(k) && !document.body.dataset.thinking, n, timeout);
+// n half-moves played, the engine not thinking and the board drawn.
+const plies = (page, n, timeout) => until(page, (k) => {
+  const d = document.body.dataset;
+  return d.plies === String(k) && !d.thinking && d.shown === d.fen;
+}, n, timeout);
 
 async function newGame(page, { color = "w", opponent = "classic", tc = "none" } = {}) {
   await page.click("#btn-new");
@@ -171,17 +178,21 @@ const tests = {
     const page = await open();
     // A long clock, so that the engine would think for many seconds.
     await newGame(page, { opponent: "strong", tc: "900+10" });
-    await move(page, "d2", "d4");
+    // Out of the book, so that the engine searches.
+    await load(page, "1. a3 h6 2. h4 a6 3. Ra2 h5");
+    await plies(page, 6);
+    await move(page, "b2", "b3");
     await until(page, () => document.body.dataset.thinking === "1");
     await sleep(300);
+    check((await state(page)).thinking === "1", "the engine still thinks when asked to move now");
     const t0 = Date.now();
     await page.click("#btn-movenow");
-    await plies(page, 2, 10000);
+    await plies(page, 8, 10000);
     const ms = Date.now() - t0;
     console.log(`    move now: the engine moved ${ms} ms after the click`);
     check(ms < 2000, `move now took ${ms} ms`);
     const moves = await moveTexts(page);
-    check(moves.length === 2 && moves[0] === "d4", `a legal reply: ${moves}`);
+    check(moves.length === 8 && moves[6] === "b3", `a legal reply: ${moves}`);
     return page;
   },
 
@@ -229,6 +240,7 @@ for (const [name, test] of Object.entries(tests)) {
   const t0 = Date.now();
   let page = null;
   try {
+    opened = (p) => { page = p; };
     page = await test();
     if (page?.errors.length) throw new Error(`errors on the page: ${page.errors.join(" | ")}`);
     passed++;
@@ -236,6 +248,8 @@ for (const [name, test] of Object.entries(tests)) {
   } catch (e) {
     failed++;
     console.log(`FAIL ${name} (${Date.now() - t0} ms): ${e.message}`);
+    const shown = await page?.evaluate(() => `${document.getElementById("status").textContent} [${JSON.stringify(document.body.dataset)}]`).catch(() => "");
+    if (shown) console.log(`     the page: ${shown}`);
   } finally {
     await page?.browserContext().close().catch(() => {});
   }

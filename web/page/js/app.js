@@ -14,7 +14,7 @@ import { drawGraph, worstMoves } from "./review.js";
 
 // Where the engine lives in the built folder.
 const ENGINE = {
-  module: "../engine/osprey-engine.js",
+  module: "../engine/engine.js",
   workerUrl: new URL("../engine/worker.js", import.meta.url).href,
   wasmUrl: new URL("../engine/osprey.wasm", import.meta.url).href,
 };
@@ -83,8 +83,12 @@ async function renderBoard(animated = true) {
     const m = analysis.lines[0].pv[0];
     board.addArrow(ARROW_TYPE.success, m.slice(0, 2), m.slice(2, 4));
   }
-  document.body.dataset.fen = c.fen();
-  await board.setPosition(c.fen(), animated);
+  const fen = c.fen();
+  document.body.dataset.fen = fen;
+  document.body.dataset.shown = "";
+  await board.setPosition(fen, animated);
+  // The board has drawn this position (and no later one is on its way).
+  if (document.body.dataset.fen === fen) document.body.dataset.shown = fen;
 }
 
 // The last move into a position replayed from the game (history is empty
@@ -123,6 +127,8 @@ board.enableMoveInput((event) => {
         });
         return true;
       }
+      // The page draws the move itself (castling, en passant and all).
+      event.animate = false;
       humanMove({ from: event.squareFrom, to: event.squareTo });
       return true;
     }
