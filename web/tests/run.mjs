@@ -3,7 +3,7 @@
 // puppeteer-core, by clicks on the board's data-square elements.
 // Usage: node web/tests/run.mjs [--build=DIR] [part of a test's name...]
 // Exits 77 (skipped) when something it needs is missing, unless CI=true.
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -51,7 +51,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 let opened = () => {};
-async function open() {
+const cleanups = [];
+async function open(at = url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1200, height: 860 });
@@ -59,7 +60,7 @@ async function open() {
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   page.on("console", (m) => { if (m.type() === "error" && !/favicon/.test(m.text())) page.errors.push(m.text()); });
-  await page.goto(url);
+  await page.goto(at);
   await ready(page);
   return page;
 }
@@ -230,6 +231,65 @@ const tests = {
     }
     return page;
   },
+
+  async "a clock that runs out loses the game"() {
+    const page = await open();
+    await newGame(page, { opponent: "classic", tc: "60+0" });
+    await move(page, "e2", "e4");
+    await plies(page, 2);
+    // Little time left on your clock, as a reload finds it.
+    await page.evaluate(() => {
+      const g = JSON.parse(localStorage.getItem("osprey.game"));
+      g.clocks.w = 1500;
+      localStorage.setItem("osprey.game", JSON.stringify(g));
+    });
+    await page.reload();
+    await ready(page);
+    await until(page, () => document.body.dataset.result === "0-1", null, 10000);
+    const status = await page.$eval("#status", (e) => e.textContent);
+    check(/White lost on time/.test(status), `the flag shown: ${status}`);
+    check(await page.$eval("#clock-bottom", (e) => e.textContent) === "0:00.0", "the clock stopped at zero");
+    return page;
+  },
+
+  async "an engine that crashes is named, and a new game starts a new one"() {
+    // A copy of the page whose engine traps when it reads "stop" (move now),
+    // as a fault in the WebAssembly would.
+    const dir = mkdtempSync(join(tmpdir(), "osprey-crashing-"));
+    cpSync(buildDir, dir, { recursive: true });
+    const wasi = join(dir, "engine", "wasi.js");
+    const code = readFileSync(wasi, "utf8");
+    const read = "const got = this.stdin.read(buffer);";
+    check(code.includes(read), "the WASI shim's fd_read, to make a crashing copy");
+    writeFileSync(wasi, code.replace(read, `${read}
+            this.seen = ((this.seen || "") + new TextDecoder().decode(buffer.slice(0, got))).slice(-64);
+            if (this.seen.includes("stop")) throw new WebAssembly.RuntimeError("unreachable executed");`));
+    const crashing = staticServer(dir);
+    await new Promise((ok) => crashing.listen(0, "127.0.0.1", ok));
+    cleanups.push(() => { crashing.close(); rmSync(dir, { recursive: true, force: true }); });
+    const page = await open(`http://127.0.0.1:${crashing.address().port}/`);
+    await newGame(page, { opponent: "strong", tc: "900+10" });
+    await load(page, "1. a3 h6 2. h4 a6 3. Ra2 h5");
+    await plies(page, 6);
+    await move(page, "b2", "b3");
+    await until(page, () => document.body.dataset.thinking === "1");
+    await page.click("#btn-movenow");
+    await page.waitForSelector("#banner", { visible: true, timeout: 10000 });
+    const banner = await page.$eval("#banner-text", (e) => e.textContent);
+    check(/engine stopped.*unreachable executed/.test(banner), `the message: ${banner}`);
+    const s = await state(page);
+    check(s.plies === "7" && !s.thinking, "the game is kept, nobody thinks");
+    check(await page.$eval("#btn-hint", (b) => b.disabled), "no hint from a stopped engine");
+    await page.click("#banner-new");
+    await page.waitForSelector("#new-dialog[open]", { timeout: 30000 });
+    await page.select("#tc", "none");
+    await page.click("input[name=opponent][value=classic]");
+    await page.click("#new-start");
+    await plies(page, 0);
+    await move(page, "d2", "d4");
+    await plies(page, 2);
+    return page;
+  },
 };
 
 // ------------------------------------------------------------------ running
@@ -256,6 +316,7 @@ for (const [name, test] of Object.entries(tests)) {
 }
 await browser.close();
 server.close();
+for (const f of cleanups) f();
 rmSync(profile, { recursive: true, force: true });
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

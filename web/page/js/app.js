@@ -40,6 +40,7 @@ let review = null;   // {handle} while the review runs
 let reviewShown = false;
 let hintMove = null;
 let clockStamp = null; // performance.now() when the running clock was last read
+let held = false;      // the engine waits: a new game is being chosen after a crash
 
 const board = new Chessboard($("board"), {
   position: FEN.start,
@@ -171,7 +172,7 @@ function makeMove(move) {
 // ---------------------------------------------------------------- clocks
 
 function clockRuns() {
-  return game.clocks && !game.result && !analysis && !!client;
+  return game.clocks && !game.result && !analysis && !held && !!client;
 }
 
 // Folds the time since the last reading into the side to move's clock.
@@ -213,7 +214,7 @@ setInterval(() => {
 // ---------------------------------------------------------------- the engine's moves
 
 function engineTurn() {
-  if (!client || game.result || analysis || play || chess.turn() === game.human) return;
+  if (!client || held || game.result || analysis || play || chess.turn() === game.human) return;
   readClock();
   const ply = game.moves.length;
   let go = NO_CLOCK_GO;
@@ -818,7 +819,7 @@ function engineDied(engine, info) {
   engineError = info;
   try { engine?.terminate(); } catch { /* already gone */ }
   $("engine-state").textContent = "Engine stopped";
-  $("banner-text").textContent = `The engine stopped (${info.message || "no message"}${info.code !== undefined ? `, code ${info.code}` : ""}). Your game is kept; start a new game to play on.`;
+  $("banner-text").textContent = `The engine stopped (${info.message || "no message"}${typeof info.code === "number" ? `, exit code ${info.code}` : ""}). Your game is kept; start a new game to play on.`;
   $("banner").hidden = false;
   render();
 }
@@ -844,8 +845,17 @@ $("btn-copy").addEventListener("click", copyPgn);
 $("banner-close").addEventListener("click", () => { $("banner").hidden = true; });
 $("banner-new").addEventListener("click", async () => {
   $("banner").hidden = true;
+  held = true;
   if (!client) await startEngine();
   if (client) openNewDialog();
+  else held = false;
+});
+$("new-dialog").addEventListener("close", () => {
+  if (!held) return;
+  held = false;
+  readClock();
+  render();
+  engineTurn();
 });
 $("new-form").addEventListener("input", syncDialog);
 $("new-cancel").addEventListener("click", () => $("new-dialog").close());
