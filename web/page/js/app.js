@@ -308,8 +308,8 @@ function offerDraw() {
   if (!canPlay(game.human) || helper || analysis) return;
   say("You offer a draw…");
   strongSearch(DRAW_GO, (r) => {
-    const forEngine = -scoreValue(r.lines[0]?.score);
-    if (forEngine <= 0) {
+    const score = r.lines[0]?.score;
+    if (score && -scoreValue(score) <= 0) {
       finish({ score: "1/2-1/2", reason: "Draw agreed" });
       say("Osprey accepts the draw.");
       changed();
@@ -795,6 +795,7 @@ async function startEngine() {
     const { OspreyEngine } = await import(ENGINE.module);
     const engine = await OspreyEngine.create({ workerUrl: ENGINE.workerUrl, wasmUrl: ENGINE.wasmUrl });
     engine.onExit = (info) => engineDied(engine, info);
+    eloRange(engine.uciLines || []);
     client = new EngineClient(engine);
     client.engine.send("isready");
     $("engine-state").textContent = "Engine ready";
@@ -805,6 +806,17 @@ async function startEngine() {
   } catch (e) {
     engineDied(null, { code: -1, message: e.message || String(e) });
   }
+}
+
+// The levels the engine offers: its UCI_Elo option's range.
+function eloRange(lines) {
+  const m = lines.map((l) => /^option name UCI_Elo type spin default (\d+) min (\d+) max (\d+)/.exec(l)).find(Boolean);
+  if (!m) return;
+  const elo = $("elo");
+  elo.min = m[2];
+  elo.max = m[3];
+  $("elo-min").textContent = m[2];
+  $("elo-max").textContent = m[3];
 }
 
 function engineDied(engine, info) {
