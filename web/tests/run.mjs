@@ -136,6 +136,20 @@ const tests = {
     return page;
   },
 
+  async "the review marks the move that lost"() {
+    const page = await open();
+    // Black's king walks into a mate in one.
+    await load(page, "1. e4 e5 2. Qh5 Ke7 3. Qxe5# 1-0");
+    await until(page, () => document.body.dataset.result === "1-0");
+    await page.click("#btn-review");
+    await until(page, () => document.getElementById("graph").dataset.points === "6", null, 30000);
+    const marked = await page.$$eval("#moves .move.blunder", (els) => els.map((e) => e.textContent));
+    check(JSON.stringify(marked) === JSON.stringify(["Ke7??"]), `marked: ${marked}`);
+    const listed = await page.$eval("#review-list", (e) => e.textContent);
+    check(/Ke7/.test(listed), `the review's list: ${listed}`);
+    return page;
+  },
+
   async "a promotion chosen in the dialog"() {
     const page = await open();
     await newGame(page, { opponent: "classic", tc: "none" });

@@ -501,7 +501,7 @@ function drawReview() {
     const b = document.createElement("button");
     b.type = "button";
     b.className = `link ${w.kind}`;
-    b.textContent = `${w.label} ${w.san}`;
+    b.textContent = `${w.san}${w.label}`;
     b.addEventListener("click", () => goTo(w.ply));
     li.append(b, ` lost ${(w.loss / 100).toFixed(1)} (${w.color === game.human ? "you" : "Osprey"})`);
     ul.append(li);
