@@ -150,6 +150,27 @@ const tests = {
     return page;
   },
 
+  async "analysis shows three lines and explores without touching the game"() {
+    const page = await open();
+    await newGame(page, { opponent: "classic", tc: "180+2" });
+    await move(page, "e2", "e4");
+    await plies(page, 2);
+    const game = (await state(page)).fen;
+    await page.click("#btn-analysis");
+    await until(page, () => document.querySelectorAll("#lines li").length === 3);
+    check(await page.$eval("#evalbar", (e) => !e.hidden && e.getBoundingClientRect().height > 0), "the evaluation bar shows");
+    const clock = await page.$eval("#clock-bottom", (e) => e.textContent);
+    await move(page, "d2", "d4");
+    await until(page, (f) => document.body.dataset.shown === document.body.dataset.fen && document.body.dataset.fen !== f, game);
+    check((await state(page)).fen.split(" ")[0].split("/")[4] === "3PP3", "d4 played on the analysis board");
+    check((await state(page)).plies === "2", "the game has its two half-moves still");
+    await sleep(1200);
+    check(await page.$eval("#clock-bottom", (e) => e.textContent) === clock, "the clocks wait during analysis");
+    await page.click("#btn-analysis");
+    await until(page, (f) => document.body.dataset.fen === f, game);
+    return page;
+  },
+
   async "a promotion chosen in the dialog"() {
     const page = await open();
     await newGame(page, { opponent: "classic", tc: "none" });
