@@ -25,11 +25,12 @@ build:
 
 # The engine, perft and bench for WebAssembly (wasm32-wasi, Debian's clang-19
 # and wasi-libc; see cmake/wasm32-wasi.cmake) in build/wasm, for the page's
-# Web Worker (web/engine/) and Node.
+# Web Worker (web/engine/, where osprey.wasm is copied for the page) and Node.
 WASM_DIR ?= build/wasm
 wasm:
 	cmake -S . -B $(WASM_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOSPREY_WARNINGS_AS_ERRORS=ON
 	cmake --build $(WASM_DIR) -j $(JOBS) --target osprey perft bench
+	cp $(WASM_DIR)/osprey.wasm web/engine/osprey.wasm
 
 # Quietly: only the compiler's own messages (if any) come before the engine.
 run:
@@ -37,7 +38,17 @@ run:
 	@cmake --build $(RUN_DIR) -j $(JOBS) --target osprey >/dev/null
 	@./$(RUN_DIR)/osprey
 
-test: build
+# The WebAssembly build too where its toolchain is installed, for the wasm
+# tests (which skip without it).
+WASM_TOOLCHAIN := $(shell command -v clang++-19 >/dev/null && command -v wasm-ld-19 >/dev/null && \
+  test -f /usr/lib/wasm32-wasi/libc.a && test -f /usr/lib/wasm32-wasi/libc++.a && \
+  test -f /usr/lib/llvm-19/lib/clang/19/lib/wasi/libclang_rt.builtins-wasm32.a && echo yes)
+
+# The page as well where its packages are installed (cd web && npm ci), for
+# its browser tests (which skip without it).
+WEB_PACKAGES := $(wildcard web/node_modules/.package-lock.json)
+
+test: build $(if $(WASM_TOOLCHAIN),wasm $(if $(WEB_PACKAGES),web-build))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Debug keeps the assertions; -O1 keeps the engine fast enough under the

@@ -7,6 +7,9 @@
 #include <immintrin.h>
 #define OSPREY_X86 1
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace strong::nnue {
 
@@ -116,8 +119,12 @@ bool avx2Available() {
 }
 
 Simd bestSimd() {
+#ifdef __wasm_simd128__
+    return Simd::Simd128;
+#else
     static const Simd best = avx2Available() ? Simd::Avx2 : Simd::Portable;
     return best;
+#endif
 }
 
 namespace {
@@ -145,6 +152,16 @@ std::uint32_t outputPortable(const std::int16_t* acc, const std::int16_t* weight
     return sum;
 }
 
+// The rows from `whole` on, after a vector loop: the portable loop's.
+[[maybe_unused]] void updateTail(const std::int16_t* from, std::int16_t* to, const std::int16_t* const* add,
+                                 int addCount, const std::int16_t* const* remove, int removeCount, int hidden,
+                                 int whole) {
+    const std::int16_t* add1[2] = {addCount > 0 ? add[0] + whole : nullptr, addCount > 1 ? add[1] + whole : nullptr};
+    const std::int16_t* remove1[2] = {removeCount > 0 ? remove[0] + whole : nullptr,
+                                      removeCount > 1 ? remove[1] + whole : nullptr};
+    updatePortable(from + whole, to + whole, add1, addCount, remove1, removeCount, hidden - whole);
+}
+
 #ifdef OSPREY_X86
 // The AVX2 loops take 16 values at a time (the portable ones the rest).
 constexpr int Lanes = 16;
@@ -161,10 +178,7 @@ __attribute__((target("avx2"))) void updateAvx2(const std::int16_t* from, std::i
             v = _mm256_sub_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(remove[k] + i)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), v);
     }
-    const std::int16_t* add1[2] = {addCount > 0 ? add[0] + whole : nullptr, addCount > 1 ? add[1] + whole : nullptr};
-    const std::int16_t* remove1[2] = {removeCount > 0 ? remove[0] + whole : nullptr,
-                                      removeCount > 1 ? remove[1] + whole : nullptr};
-    updatePortable(from + whole, to + whole, add1, addCount, remove1, removeCount, hidden - whole);
+    updateTail(from, to, add, addCount, remove, removeCount, hidden, whole);
 }
 
 __attribute__((target("avx2"))) std::uint32_t outputAvx2(const std::int16_t* acc, const std::int16_t* weights,
@@ -187,10 +201,48 @@ __attribute__((target("avx2"))) std::uint32_t outputAvx2(const std::int16_t* acc
 }
 #endif
 
+#ifdef __wasm_simd128__
+// WebAssembly's 128-bit loops take 8 values at a time (the portable ones the
+// rest), with the same integer operations as the AVX2 ones.
+constexpr int Simd128Lanes = 8;
+
+void updateSimd128(const std::int16_t* from, std::int16_t* to, const std::int16_t* const* add, int addCount,
+                   const std::int16_t* const* remove, int removeCount, int hidden) {
+    const int whole = hidden / Simd128Lanes * Simd128Lanes;
+    for (int i = 0; i < whole; i += Simd128Lanes) {
+        v128_t v = wasm_v128_load(from + i);
+        for (int k = 0; k < addCount; ++k) v = wasm_i16x8_add(v, wasm_v128_load(add[k] + i));
+        for (int k = 0; k < removeCount; ++k) v = wasm_i16x8_sub(v, wasm_v128_load(remove[k] + i));
+        wasm_v128_store(to + i, v);
+    }
+    updateTail(from, to, add, addCount, remove, removeCount, hidden, whole);
+}
+
+std::uint32_t outputSimd128(const std::int16_t* acc, const std::int16_t* weights, int hidden) {
+    const v128_t zero = wasm_i16x8_splat(0);
+    const v128_t top = wasm_i16x8_splat(QA);
+    v128_t sum = wasm_i32x4_splat(0);
+    const int whole = hidden / Simd128Lanes * Simd128Lanes;
+    for (int i = 0; i < whole; i += Simd128Lanes) {
+        const v128_t v = wasm_i16x8_min(wasm_i16x8_max(wasm_v128_load(acc + i), zero), top);
+        // v * w fits an int16 (|w| <= 127); the dot product adds two products of it by v.
+        sum = wasm_i32x4_add(sum, wasm_i32x4_dot_i16x8(wasm_i16x8_mul(v, wasm_v128_load(weights + i)), v));
+    }
+    const std::uint32_t lanes = std::uint32_t(wasm_i32x4_extract_lane(sum, 0)) +
+                                std::uint32_t(wasm_i32x4_extract_lane(sum, 1)) +
+                                std::uint32_t(wasm_i32x4_extract_lane(sum, 2)) +
+                                std::uint32_t(wasm_i32x4_extract_lane(sum, 3));
+    return lanes + outputPortable(acc + whole, weights + whole, hidden - whole);
+}
+#endif
+
 void updateRows(const std::int16_t* from, std::int16_t* to, const std::int16_t* const* add, int addCount,
                 const std::int16_t* const* remove, int removeCount, int hidden, Simd simd) {
 #ifdef OSPREY_X86
     if (simd == Simd::Avx2) return updateAvx2(from, to, add, addCount, remove, removeCount, hidden);
+#endif
+#ifdef __wasm_simd128__
+    if (simd == Simd::Simd128) return updateSimd128(from, to, add, addCount, remove, removeCount, hidden);
 #endif
     (void)simd;
     updatePortable(from, to, add, addCount, remove, removeCount, hidden);
@@ -199,6 +251,9 @@ void updateRows(const std::int16_t* from, std::int16_t* to, const std::int16_t* 
 std::uint32_t outputSum(const std::int16_t* acc, const std::int16_t* weights, int hidden, Simd simd) {
 #ifdef OSPREY_X86
     if (simd == Simd::Avx2) return outputAvx2(acc, weights, hidden);
+#endif
+#ifdef __wasm_simd128__
+    if (simd == Simd::Simd128) return outputSimd128(acc, weights, hidden);
 #endif
     (void)simd;
     return outputPortable(acc, weights, hidden);

@@ -9,8 +9,9 @@
 // from the nearest computed parent when a position is evaluated.
 //
 // The loops over H run in AVX2 where the processor has it, chosen at run
-// time; the portable loops give the same numbers (integer sums, taken modulo
-// their width either way).
+// time, and in WebAssembly's 128-bit vectors in a build for it; the portable
+// loops give the same numbers (integer sums, taken modulo their width either
+// way).
 #pragma once
 
 #include <cstddef>
@@ -27,9 +28,10 @@ constexpr int MaxHidden = 1024;  // the widest network the engine runs
 constexpr int QA = 255;
 constexpr int QB = 128;
 
-enum class Simd { Portable, Avx2 };
+enum class Simd { Portable, Avx2, Simd128 };
 bool avx2Available();
-// AVX2 where the processor has it, else the portable loops.
+// WebAssembly's vectors in a build for it, AVX2 where the processor has it,
+// else the portable loops.
 Simd bestSimd();
 
 // The feature of a piece on a square as seen from `view`'s side.

@@ -3,7 +3,7 @@
 //
 //   const engine = await OspreyEngine.create({ workerUrl, wasmUrl });
 //   engine.onLine = (line) => ...;   // every line the engine writes
-//   engine.onExit = ({code, message}) => ...;
+//   engine.onExit = ({code, message}) => ...;  // it ended: exit status, or null and a trap's message
 //   engine.send('position startpos moves e2e4');
 //   engine.send('go movetime 1000');
 //
@@ -47,13 +47,14 @@ async function resolveUrl(url) {
 // A WASI program in a worker: its standard input a ring, its output lines
 // given to onOutput(fd, line) and its end to onExit({code, message}).
 export class EngineChannel {
-  static async start({ workerUrl, wasmUrl, args }) {
+  // ringBytes: the input ring's size (lines longer than it go in by parts).
+  static async start({ workerUrl, wasmUrl, args, ringBytes }) {
     if (typeof SharedArrayBuffer === 'undefined') {
       throw new Error('SharedArrayBuffer is missing: the page must be cross-origin isolated ' +
         '(Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp)');
     }
     const channel = new EngineChannel();
-    const ring = createRingBuffer();
+    const ring = createRingBuffer(ringBytes);
     channel.input = new RingWriter(ring);
     channel.worker = await startWorker(await resolveUrl(workerUrl));
     channel.worker.onmessage = ({ data }) => channel.receive(data);
@@ -89,8 +90,10 @@ export class EngineChannel {
     this.input.close();
   }
 
+  // Ends the program at once; onExit is not called (nothing went wrong).
   terminate() {
-    this.end({ code: null, message: 'terminated' });
+    this.ended = true;
+    this.worker.terminate();
   }
 }
 

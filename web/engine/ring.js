@@ -3,17 +3,20 @@
 // worker's WASI shim reads from it, blocking with Atomics.wait in fd_read and
 // looking without blocking in poll_oneoff, as a process reads a pipe.
 //
-// Layout: four Int32 words, then the bytes.
+// Layout: a header of eight Int32 words, then the bytes.
 //   [0] bytes written so far, [1] bytes read so far (both modulo 2^32),
 //   [2] 1 once the writer has closed the input (end of file),
 //   [3] 1 while the writer holds bytes that did not fit (the reader then
-//       says when it has made room).
+//       says when it has made room),
+//   [4] a count the writer moves on after each write and at the close, on
+//       which the reader waits.
 
 const WRITTEN = 0;
 const READ = 1;
 const CLOSED = 2;
 const WRITER_WAITS = 3;
-const HEADER_BYTES = 16;
+const SIGNAL = 4;
+const HEADER_BYTES = 32;
 
 export const DEFAULT_RING_BYTES = 1 << 20;
 
@@ -23,7 +26,7 @@ export function createRingBuffer(bytes = DEFAULT_RING_BYTES) {
 
 class Ring {
   constructor(buffer) {
-    this.header = new Int32Array(buffer, 0, 4);
+    this.header = new Int32Array(buffer, 0, HEADER_BYTES / 4);
     this.data = new Uint8Array(buffer, HEADER_BYTES);
   }
   // Bytes written and not yet read.
@@ -59,7 +62,7 @@ export class RingWriter extends Ring {
       const written = Atomics.load(this.header, WRITTEN) >>> 0;
       for (let i = 0; i < count; i++) this.data[(written + i) % this.data.length] = bytes[i];
       Atomics.store(this.header, WRITTEN, (written + count) | 0);
-      Atomics.notify(this.header, WRITTEN);
+      this.signal();
       if (count === bytes.length) this.pending.shift();
       else this.pending[0] = bytes.subarray(count);
     }
@@ -77,7 +80,12 @@ export class RingWriter extends Ring {
 
   closeNow() {
     Atomics.store(this.header, CLOSED, 1);
-    Atomics.notify(this.header, WRITTEN);
+    this.signal();
+  }
+
+  signal() {
+    Atomics.add(this.header, SIGNAL, 1);
+    Atomics.notify(this.header, SIGNAL);
   }
 }
 
@@ -96,14 +104,15 @@ export class RingReader extends Ring {
   // Waits until ready() or timeoutMs has passed (Infinity: no limit).
   wait(timeoutMs = Infinity) {
     const deadline = performance.now() + timeoutMs;
-    while (!this.ready()) {
-      const written = Atomics.load(this.header, WRITTEN);
-      if (this.ready()) break;
+    for (;;) {
+      // The count first: a write after the look below moves it on, and
+      // the wait then returns at once.
+      const signal = Atomics.load(this.header, SIGNAL);
+      if (this.ready()) return true;
       const left = deadline - performance.now();
       if (left <= 0) return false;
-      Atomics.wait(this.header, WRITTEN, written, left === Infinity ? undefined : left);
+      Atomics.wait(this.header, SIGNAL, signal, left === Infinity ? undefined : left);
     }
-    return true;
   }
 
   // Copies up to target.length bytes into target, blocking until at least

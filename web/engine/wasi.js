@@ -160,6 +160,7 @@ export class Wasi {
       poll_oneoff: (input, output, count, eventsAt) => this.poll(input, output, count, eventsAt),
       sched_yield: () => ERRNO_SUCCESS,
       random_get: (at, length) => {
+        if (!globalThis.crypto) return ERRNO_NOSYS;
         for (let done = 0; done < length; done += 65536) {
           crypto.getRandomValues(this.bytes(at + done, Math.min(65536, length - done)));
         }
