@@ -15,7 +15,7 @@ FUZZ_SEED ?= 1
 FUZZ_LINES ?= 100000
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build wasm run test test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
+.PHONY: all build wasm run test web web-build test-sanitize test-threads sanitize-build fuzz compare install clean tune-data tune tune-match
 
 all: build
 
@@ -44,7 +44,11 @@ WASM_TOOLCHAIN := $(shell command -v clang++-19 >/dev/null && command -v wasm-ld
   test -f /usr/lib/wasm32-wasi/libc.a && test -f /usr/lib/wasm32-wasi/libc++.a && \
   test -f /usr/lib/llvm-19/lib/clang/19/lib/wasi/libclang_rt.builtins-wasm32.a && echo yes)
 
-test: build $(if $(WASM_TOOLCHAIN),wasm)
+# The page as well where its packages are installed (cd web && npm ci), for
+# its browser tests (which skip without it).
+WEB_PACKAGES := $(wildcard web/node_modules/.package-lock.json)
+
+test: build $(if $(WASM_TOOLCHAIN),wasm $(if $(WEB_PACKAGES),web-build))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Debug keeps the assertions; -O1 keeps the engine fast enough under the
@@ -119,3 +123,17 @@ install:
 
 clean:
 	rm -rf build
+
+# The page to play in a browser (see README, "Playing in a browser"): the
+# engine in WebAssembly, the page and its npm packages copied into WEB_DIR,
+# then served on 127.0.0.1 (WEB_PORT).
+WEB_DIR ?= build/web
+WEB_PORT ?= 8080
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web-build: wasm web/node_modules/.package-lock.json
+	WASM_DIR=$(WASM_DIR) sh web/build.sh $(WEB_DIR)
+
+web: web-build
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
