@@ -70,6 +70,8 @@ def xboard_command(args, pgn, first, second):
         cmd += ["-st", args.st]
     else:
         cmd += ["-tc", args.tc, "-inc", str(args.inc)]
+    if args.first_time_odds:
+        cmd += ["-firstTimeOdds", str(args.first_time_odds)]
     if args.depth:
         cmd += ["-depth", str(args.depth)]
     if args.openings:
@@ -93,6 +95,8 @@ def parse_args(argv):
     p.add_argument("--inc", type=float, default=0.1, help="increment in seconds")
     p.add_argument("--st", help="a fixed time a move (minutes:seconds) instead of a clock")
     p.add_argument("--depth", type=int, help="cut each search at this depth")
+    p.add_argument("--first-time-odds", type=int,
+                   help="the first engine's clock and increment divided by this (a time-odds match)")
     p.add_argument("--nodes", type=int, help="a fixed node budget a move (xboard's nps mode)")
     p.add_argument("--openings", default=DEFAULT_OPENINGS,
                    help="FEN/EPD file of set-up positions; '' for the start position")
