@@ -97,15 +97,24 @@ TEST_F(ClockWrapEndToEnd, BookMoveComesAfterItsPauseAcrossEitherWrap) {
     }
 }
 
+// On a loaded machine the level clock may end the search early (its
+// iterations take longer), before the flip: such a run shows nothing, and the
+// engine is run again until a search has lasted past the flip.
 TEST_F(ClockWrapEndToEnd, TimedSearchStopsOnTimeAcrossTheSignFlip) {
-    const RunResult r = runAt(library, SignFlipAfter40Ms, "time 100\na2a3\n");
-    ASSERT_FALSE(r.timedOut) << "the search never stopped";
-    EXPECT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_NE(r.output.find("\nmove "), std::string::npos) << r.output;
-    const int taken = lastTimeTaken(r.output);
-    // It ran past the flip, and stopped on time all the same.
-    EXPECT_GE(taken, FlipAfterMs) << r.output;
-    EXPECT_LE(taken, TimedSearchMostMs) << r.output;
+    constexpr int Attempts = 6;
+    bool crossed = false;
+    for (int attempt = 0; attempt < Attempts && !crossed; ++attempt) {
+        const RunResult r = runAt(library, SignFlipAfter40Ms, "time 100\na2a3\n");
+        ASSERT_FALSE(r.timedOut) << "the search never stopped";
+        EXPECT_EQ(r.exitStatus, 0) << r.errors;
+        EXPECT_NE(r.output.find("\nmove "), std::string::npos) << r.output;
+        const int taken = lastTimeTaken(r.output);
+        // Stopped on time, whether or not it ran past the flip.
+        EXPECT_GE(taken, 0) << r.output;
+        EXPECT_LE(taken, TimedSearchMostMs) << r.output;
+        crossed = taken >= FlipAfterMs;
+    }
+    EXPECT_TRUE(crossed) << "no search of " << Attempts << " lasted past the flip";
 }
 
 }  // namespace
