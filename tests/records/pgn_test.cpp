@@ -22,7 +22,7 @@ const char* const TwoGames = R"([Event "Computer Chess Game"]
 [Result "1-0"]
 
 1. e4 {+0.30/12 0.4} e5 {-0.25/10 0.3} 2. Nf3 $1 (2. f4 exf4 {a comment with ( and )} (2... d5) 3. Nf3) Nc6 ; a comment to the end of the line 3. Bb5
-3. Bb5 3... a6 4.Ba4 $14 Nf6 1-0
+3. Bb5 3 ... a6 4.Ba4 $14 Nf6 1-0
 
 [White "SF-skill2"]
 [Black "Osprey-L1600"]

@@ -54,6 +54,7 @@ const SanCase SanCases[] = {
     {"Mate", Scholar, "Qxf7#", "h5f7", "Qxf7#"},
     {"MateWithGlyphs", Scholar, "Qxf7#!!", "h5f7", "Qxf7#"},
     {"Glyphs", Start, "e4?!", "e2e4", "e4"},
+    {"PawnNamed", Start, "Pe4", "e2e4", "e4"},
     {"Illegal", Start, "e5", "", ""},
     {"KingIntoNowhere", Start, "Ke2", "", ""},
     {"CaptureOfNothing", Start, "Nxf3", "", ""},

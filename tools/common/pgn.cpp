@@ -137,7 +137,7 @@ private:
         } else if (digits == token.size()) {
             return;  // a bare number
         }
-        if (!token.empty()) game_.moves.push_back(token);
+        if (token.find_first_not_of('.') != std::string::npos) game_.moves.push_back(token);  // not a lone "..."
     }
 
     void fail(const std::string& reason) {

@@ -88,7 +88,9 @@ chess::Move parseSan(const chess::Position& pos, std::string_view text) {
 
     // [piece][from file][from rank][x]square[[=]promotion]
     chess::PieceType type = chess::Pawn;
-    if (!text.empty() && pieceOfLetter(text.front()) != chess::NoPieceType) {
+    if (!text.empty() && text.front() == 'P') {  // a pawn named, as some programs write it
+        text.remove_prefix(1);
+    } else if (!text.empty() && pieceOfLetter(text.front()) != chess::NoPieceType) {
         type = pieceOfLetter(text.front());
         text.remove_prefix(1);
     }

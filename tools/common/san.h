@@ -16,8 +16,9 @@ std::string moveToSan(const chess::Position& pos, chess::Move move);
 
 // The legal move the text names, or NoMove when it names none or more than
 // one. Castling as O-O or 0-0 (O-O-O, 0-0-0); a promotion with or without
-// '=' (e8=Q, e8Q); the capture sign, when given, must mark a capture; marks
-// of check, mate and judgement (+ # ! ? !! ?? !? ?!) are ignored.
+// '=' (e8=Q, e8Q); a pawn's move with or without P; the capture sign, when
+// given, must mark a capture; marks of check, mate and judgement
+// (+ # ! ? !! ?? !? ?!) are ignored.
 chess::Move parseSan(const chess::Position& pos, std::string_view text);
 
 }  // namespace records
