@@ -121,6 +121,7 @@ def parse_args(argv):
 
 
 def play(args):
+    args.out = os.path.abspath(args.out)  # xboard runs in it: its paths must not be relative
     os.makedirs(args.out, exist_ok=True)
     pgn = os.path.join(args.out, "games.pgn")
     if os.path.exists(pgn):
