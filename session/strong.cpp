@@ -161,12 +161,10 @@ void writeVariation(const chess::Position& root, const std::vector<chess::Move>&
 
 class Relay final : public strong::Listener {
 public:
-    // Reports the lines up to mostLines (a level searches more than it shows).
-    Relay(ThinkListener& listener, const chess::Position& root, int mostLines)
-        : listener_(listener), root_(root), mostLines_(mostLines) {}
+    Relay(ThinkListener& listener, const chess::Position& root) : listener_(listener), root_(root) {}
 
     void onInfo(const strong::Info& report) override {
-        if (!listener_.wantsIterations() || report.multipv > mostLines_) return;
+        if (!listener_.wantsIterations()) return;
         IterationInfo info{};
         info.depth = report.depth;
         info.centipawns = report.mate ? 0 : report.score;
@@ -195,7 +193,6 @@ public:
 private:
     ThinkListener& listener_;
     const chess::Position& root_;
-    int mostLines_;
 };
 
 }  // namespace
@@ -248,50 +245,6 @@ chess::Square lastCaptureSquare() {
     return game.positionBefore(last).isCapture(move) ? move.to() : chess::NoSquare;
 }
 
-std::int64_t tighter(std::int64_t given, std::int64_t level) { return given > 0 ? std::min(given, level) : level; }
-
-// A search at the level UCI_Elo names: its budget and depth within the
-// limits given, several lines, and the level's choice among them. The
-// result's move and score are the chosen line's; a ponder move only when it
-// is the search's own best.
-strong::Result searchAtLevel(strong::Engine& e, strong::Limits limits, Relay& relay, const chess::Position& pos) {
-    const strong::Level level = strong::levelFor(levelElo());
-    limits.nodes = tighter(limits.nodes, level.nodes);
-    limits.depth = static_cast<int>(tighter(limits.depth, level.depth));
-    const int shown = optionValue(OptionId::MultiPV);
-    e.setMultiPV(std::max(shown, level.lines));
-    strong::Result found = e.search(limits, relay);
-    strong::RootLine lines[chess::MaxMoves];
-    const int count = e.rootLines(lines, chess::MaxMoves);
-    chess::Move chosen = strong::chooseLevelMove(pos, lines, count, level, levelSeed, lastCaptureSquare());
-    int score = 0;
-    if (chosen.isNone()) {
-        // Every line allows a mate in one that another move avoids: those
-        // moves alone are searched.
-        chess::MoveList legal;
-        chess::generateLegal(pos, legal);
-        limits.searchmoves.clear();
-        for (const chess::Move m : legal)
-            if (!strong::allowsMateInOne(pos, m)) limits.searchmoves.push_back(m);
-        e.setMultiPV(1);
-        const std::uint64_t before = found.nodes;
-        found = e.search(limits, relay);
-        found.nodes += before;
-        chosen = found.best;
-        score = found.score;
-    } else {
-        for (int i = 0; i < count; ++i)
-            if (lines[i].move == chosen) score = lines[i].score;
-        if (chosen != found.best) {
-            found.ponder = chess::NoMove;
-            found.score = strong::reportedScore(score, &found.mate);
-        }
-    }
-    e.setMultiPV(shown);
-    found.best = chosen;
-    return found;
-}
-
 ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     ThinkResult result{};
     strongEngine();
@@ -322,11 +275,12 @@ ThinkResult thinkStrong(const Limits& limits, ThinkListener& listener) {
     e.setPosition(pos, gameInHand().history());
     strong::Limits searchLimits = strongLimits(limits, pos);
     if (limits.rootMoveCount > 0 && searchLimits.searchmoves.empty()) listener.rootMovesIgnored();
-    const int lines = optionValue(OptionId::MultiPV);
-    Relay relay(listener, pos, lines);
+    Relay relay(listener, pos);
     searchRoot = &pos;
-    strong::Result found = levelElo() != 0 ? searchAtLevel(e, searchLimits, relay, pos)
-                                           : e.search(searchLimits, relay);
+    strong::Result found =
+        levelElo() != 0 ? strong::searchAtLevel(e, searchLimits, relay, pos, strong::levelFor(levelElo()), levelSeed,
+                                                lastCaptureSquare(), optionValue(OptionId::MultiPV))
+                        : e.search(searchLimits, relay);
     searchRoot = nullptr;
     result.depth = found.depth;
     result.centipawns = found.mate ? 0 : found.score;

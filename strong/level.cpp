@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "chess/movegen.h"
 #include "strong/search.h"
@@ -90,6 +92,10 @@ bool allowsMateInOne(const Position& pos, Move move) {
     return false;
 }
 
+int levelMargin(const Level& level, int bestScore) {
+    return bestScore < LosingScore ? level.margin / 2 : level.margin;
+}
+
 Move chooseLevelMove(const Position& pos, const RootLine* lines, int count, const Level& level, std::uint64_t seed,
                      Square recapture) {
     MoveList legal;
@@ -118,8 +124,8 @@ Move chooseLevelMove(const Position& pos, const RootLine* lines, int count, cons
     if (safe[0] && best.score >= MateInMaxPly) return best.move;
     if (safe[0] && recapture != NoSquare && best.move.to() == recapture && pos.isCapture(best.move)) return best.move;
 
-    int margin = level.margin, noise = level.noise;
-    if (best.score < LosingScore) margin /= 2, noise /= 2;
+    const int margin = levelMargin(level, best.score);
+    const int noise = best.score < LosingScore ? level.noise / 2 : level.noise;
     Move chosen = NoMove;
     int chosenValue = 0;
     for (int i = 0; i < scored; ++i) {
@@ -133,6 +139,83 @@ Move chooseLevelMove(const Position& pos, const RootLine* lines, int count, cons
     for (int i = 0; i < scored; ++i)
         if (safe[i]) return lines[i].move;
     return best.move;
+}
+
+namespace {
+
+std::int64_t tighter(std::int64_t given, std::int64_t level) { return given > 0 ? std::min(given, level) : level; }
+
+// Passes on the reports of the lines shown, and of the first search only;
+// the input is polled throughout.
+class LevelRelay final : public Listener {
+public:
+    LevelRelay(Listener& to, int shown) : to_(to), shown_(shown) {}
+    void onInfo(const Info& info) override {
+        if (!followUp && info.multipv <= shown_) to_.onInfo(info);
+    }
+    void onCurrMove(int depth, Move move, int number) override {
+        if (!followUp) to_.onCurrMove(depth, move, number);
+    }
+    void poll() override { to_.poll(); }
+    bool followUp = false;
+
+private:
+    Listener& to_;
+    int shown_;
+};
+
+// A search of these moves alone, one line, after the level's first search:
+// that one already waited for its stop or ponder hit, so this one does not.
+Result searchMovesAlone(Engine& engine, Limits limits, LevelRelay& relay, std::vector<Move> moves, RootLine* line) {
+    limits.searchmoves = std::move(moves);
+    limits.ponder = limits.infinite = false;
+    engine.setMultiPV(1);
+    relay.followUp = true;
+    const Result result = engine.search(limits, relay);
+    if (engine.rootLines(line, 1) == 0) *line = RootLine{result.best, -Infinite};
+    return result;
+}
+
+}  // namespace
+
+Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Position& pos, const Level& level,
+                     std::uint64_t seed, Square recapture, int shown) {
+    limits.nodes = tighter(limits.nodes, level.nodes);
+    limits.depth = static_cast<int>(tighter(limits.depth, level.depth));
+    LevelRelay relay(listener, shown);
+    engine.setMultiPV(std::max(shown, level.lines));
+    Result found = engine.search(limits, relay);
+    RootLine lines[MaxMoves];
+    const int count = engine.rootLines(lines, MaxMoves);
+    Move chosen = chooseLevelMove(pos, lines, count, level, seed, recapture);
+    RootLine alone;
+    if (chosen.isNone()) {
+        // Every line allows a mate in one that another move avoids: those
+        // moves alone are searched.
+        MoveList legal;
+        generateLegal(pos, legal);
+        std::vector<Move> saving;
+        for (const Move m : legal)
+            if (!allowsMateInOne(pos, m)) saving.push_back(m);
+        const Result before = found;
+        found = searchMovesAlone(engine, limits, relay, std::move(saving), &alone);
+        found.nodes += before.nodes;
+        chosen = found.best;
+    } else if (count > 0 && chosen != lines[0].move) {
+        // The pick searched alone, deeper than among the lines: a loss the
+        // lines' shallow search missed shows, and the best line is played.
+        const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
+        found.nodes += check.nodes;
+        found.timeMs = std::max(found.timeMs, check.timeMs);
+        if (lines[0].score - alone.score > levelMargin(level, lines[0].score)) chosen = lines[0].move;
+        if (chosen != found.best) {
+            found.ponder = NoMove;
+            found.score = reportedScore(alone.score, &found.mate);
+        }
+    }
+    engine.setMultiPV(shown);
+    found.best = chosen;
+    return found;
 }
 
 }  // namespace strong

@@ -3,8 +3,10 @@
 // still bounds it), several lines at the root, and then picks among the
 // lines that lose at most its margin, each line's score blurred by a noise
 // keyed to the position after the move and the game's seed (the same
-// position gets the same blur all game long). Mates in one, moves that allow
-// one, and recaptures are never left to chance.
+// position gets the same blur all game long). A pick other than the best is
+// searched again alone and kept only if it still loses at most the margin.
+// Mates in one, moves that allow one, and recaptures are never left to
+// chance.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +46,17 @@ int reportedScore(int score, bool* mate);
 // searches those moves alone.
 chess::Move chooseLevelMove(const chess::Position& pos, const RootLine* lines, int count, const Level& level,
                             std::uint64_t seed, chess::Square recapture);
+
+// The most a chosen line may lose against a best line of that score (on the
+// search's scale): the level's margin, halved for a side that is losing.
+int levelMargin(const Level& level, int bestScore);
+
+// A search of pos at the level: its budget and depth within the limits
+// given, the level's lines, and the level's choice among them. The result's
+// move and score are the chosen line's; a ponder move only when it is the
+// search's own best. Reports reach the listener for the first `shown` lines
+// (the engine's MultiPV, which it is left at). The engine must have pos set.
+Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const chess::Position& pos, const Level& level,
+                     std::uint64_t seed, chess::Square recapture, int shown);
 
 }  // namespace strong

@@ -517,3 +517,26 @@ TEST(StrongPonder, TimeRunsOnAcrossPonderhit) {
 
 }  // namespace
 }  // namespace osprey
+
+namespace osprey {
+namespace {
+
+// A level that pondered answers a ponderhit, also when its pick is searched
+// again (most of the lowest level's picks are not its search's best): the
+// second search is never a ponder search that waits for a second ponderhit.
+TEST(LevelPonder, PonderhitBringsTheMove) {
+    const std::string script =
+        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1000\n"
+        "setoption name OwnBook value false\n"
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6\ngo ponder wtime 10000 btime 10000\n";
+    for (int run = 0; run < 8; ++run) {
+        RunOptions options;
+        options.timeoutSeconds = 10;
+        options.holds.push_back(Hold{"info depth 1 ", std::string("uci\n").size() + script.size()});
+        const std::vector<std::string> out = uci(script + "ponderhit\n", options);
+        EXPECT_EQ(withStart(out, "bestmove ").size(), 1u) << "run " << run;
+    }
+}
+
+}  // namespace
+}  // namespace osprey

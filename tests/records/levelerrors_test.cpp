@@ -89,5 +89,21 @@ TEST_F(LevelErrors, StartsAtTheGivenPly) {
     EXPECT_EQ(level[7], "1");
 }
 
+TEST_F(LevelErrors, PlaysEachLevelInTheSamePositions) {
+    // From the fifth ply on: 3. Qh5, 3... Nxh5 and the second game's 3. Nc3
+    // and 3... Nf6, whoever played them, each chosen again by both levels.
+    const testsupport::RunResult result = run({"--nodes", "3000", "--from-ply", "4", "--play", "1000,2800"});
+    ASSERT_EQ(result.exitStatus, 0) << result.errors;
+    for (const char* level : {"1000", "2800"}) {
+        const std::vector<std::string> cells = row(result.output, level);
+        ASSERT_EQ(cells.size(), 8u) << result.output;
+        EXPECT_EQ(cells[1], "4") << level;
+    }
+    EXPECT_TRUE(row(result.output, "2000").empty()) << "the games' own moves are not judged";
+    EXPECT_EQ(result.output.find("played Qh5"), std::string::npos) << "no level hangs the queen: " << result.output;
+    for (const char* bad : {"999", "1500,", "2801", "x"})
+        EXPECT_EQ(run({"--play", bad}).exitStatus, 2) << bad;
+}
+
 }  // namespace
 }  // namespace osprey

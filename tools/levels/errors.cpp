@@ -5,7 +5,12 @@
 // same budget on the played move alone; the error is what the move loses,
 // in centipawns from the mover's view.
 //
-//   levelerrors [--nodes N] [--from-ply P] FILE.pgn...
+//   levelerrors [--nodes N] [--from-ply P] [--play ELO,ELO...] FILE.pgn...
+//
+// With --play, the moves judged are not the games' own: in every position
+// of the games (from ply P on, both sides) each of those levels chooses its
+// move as it would in a game (with the game's number as its seed), so that
+// the levels are compared on the same positions.
 //
 // Prints a markdown table per level and one per opponent, and the moves
 // that threw away a piece in a quiet position. One thread, a fixed node
@@ -17,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -24,6 +30,7 @@
 #include "common/pgn.h"
 #include "common/san.h"
 #include "strong/engine.h"
+#include "strong/level.h"
 
 namespace {
 
@@ -92,8 +99,24 @@ void printTable(const char* heading, const std::map<Key, Tally>& rows) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: levelerrors [--nodes N] [--from-ply P] FILE.pgn...\n");
+    std::fprintf(stderr, "usage: levelerrors [--nodes N] [--from-ply P] [--play ELO,ELO...] FILE.pgn...\n");
     return 2;
+}
+
+// "1200,1800" as levels; false if any is not a level.
+bool readLevels(const std::string& text, std::vector<int>& levels) {
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        char* end = nullptr;
+        const long value = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || value < strong::LowestLevelElo || value > strong::HighestLevelElo)
+            return false;
+        levels.push_back(int(value));
+        at = comma + 1;
+    }
+    return !levels.empty();
 }
 
 }  // namespace
@@ -101,10 +124,13 @@ int usage() {
 int main(int argc, char** argv) {
     std::int64_t nodes = 100000;
     int fromPly = 0;
+    std::vector<int> playing;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--nodes" || arg == "--from-ply") && i + 1 < argc) {
+        if (arg == "--play" && i + 1 < argc) {
+            if (!readLevels(argv[++i], playing)) return usage();
+        } else if ((arg == "--nodes" || arg == "--from-ply") && i + 1 < argc) {
             char* end = nullptr;
             const long long value = std::strtoll(argv[++i], &end, 10);
             if (*end != '\0' || value < (arg == "--nodes" ? 1 : 0)) return usage();
@@ -150,32 +176,62 @@ int main(int argc, char** argv) {
             std::vector<chess::Key> history;
             for (std::size_t ply = 0; ply < played.moves.size(); ++ply) {
                 const chess::Position& pos = played.positions[ply];
-                const chess::Move move = played.moves[ply];
                 const int mover = pos.sideToMove() == chess::White ? 0 : 1;
-                const int level = levelOf(names[mover]);
-                if (level > 0 && int(ply) >= fromPly) {
+                // The moves to judge here: (level, opponent, move).
+                std::vector<std::tuple<int, std::string, chess::Move>> judged;
+                if (int(ply) >= fromPly) {
+                    if (playing.empty()) {
+                        const int level = levelOf(names[mover]);
+                        if (level > 0) judged.emplace_back(level, names[1 - mover], played.moves[ply]);
+                    } else {
+                        const chess::Square recapture =
+                            ply > 0 && played.positions[ply - 1].isCapture(played.moves[ply - 1])
+                                ? played.moves[ply - 1].to()
+                                : chess::NoSquare;
+                        for (const int level : playing) {
+                            engine.newGame();
+                            engine.setPosition(pos, history);
+                            const strong::Result chosen =
+                                strong::searchAtLevel(engine, strong::Limits{}, quiet, pos, strong::levelFor(level),
+                                                      g + 1, recapture, 1);
+                            judged.emplace_back(level, names[1 - mover], chosen.best);
+                        }
+                    }
+                }
+                if (!judged.empty()) {
                     engine.newGame();
                     engine.setPosition(pos, history);
                     strong::Limits limits;
                     limits.nodes = nodes;
                     const strong::Result best = engine.search(limits, quiet);
                     const int bestScore = capped(best);
-                    int playedScore = bestScore;
-                    if (!(best.best == move)) {
-                        limits.searchmoves = {move};
-                        playedScore = capped(engine.search(limits, quiet));
+                    std::map<std::uint32_t, int> scoreOf;  // by move, the moves searched alone
+                    for (const auto& [level, opponent, move] : judged) {
+                        int playedScore = bestScore;
+                        if (!(best.best == move)) {
+                            const auto known = scoreOf.find(move.raw());
+                            if (known != scoreOf.end()) {
+                                playedScore = known->second;
+                            } else {
+                                limits.searchmoves = {move};
+                                playedScore = scoreOf[move.raw()] = capped(engine.search(limits, quiet));
+                            }
+                        }
+                        const int error = std::min(Cap, std::max(0, bestScore - playedScore));
+                        const bool isThrown =
+                            error >= ThrownError && std::abs(bestScore) <= QuietBest && !pos.inCheck();
+                        for (Tally* tally : {&byLevel[level], &byOpponent[opponent]}) {
+                            tally->errors.push_back(error);
+                            tally->thrown += isThrown;
+                        }
+                        if (isThrown)
+                            thrown.push_back({file + " game " + std::to_string(g + 1) + " ply " +
+                                                  std::to_string(ply + 1) + " (" +
+                                                  (playing.empty() ? names[mover] : "level " + std::to_string(level)) +
+                                                  ")",
+                                              pos.fen(), records::moveToSan(pos, move),
+                                              records::moveToSan(pos, best.best), bestScore, playedScore});
                     }
-                    const int error = std::min(Cap, std::max(0, bestScore - playedScore));
-                    const bool isThrown = error >= ThrownError && std::abs(bestScore) <= QuietBest && !pos.inCheck();
-                    for (Tally* tally : {&byLevel[level], &byOpponent[names[1 - mover]]}) {
-                        tally->errors.push_back(error);
-                        tally->thrown += isThrown;
-                    }
-                    if (isThrown)
-                        thrown.push_back({file + " game " + std::to_string(g + 1) + " ply " + std::to_string(ply + 1) +
-                                              " (" + names[mover] + ")",
-                                          pos.fen(), records::moveToSan(pos, move),
-                                          records::moveToSan(pos, best.best), bestScore, playedScore});
                 }
                 history.push_back(pos.key());
             }
