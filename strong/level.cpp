@@ -181,6 +181,7 @@ Result searchMovesAlone(Engine& engine, Limits limits, LevelRelay& relay, std::v
 Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Position& pos, const Level& level,
                      std::uint64_t seed, Square recapture, int shown) {
     limits.nodes = tighter(limits.nodes, level.nodes);
+    const int depthGiven = limits.depth;
     limits.depth = static_cast<int>(tighter(limits.depth, level.depth));
     LevelRelay relay(listener, shown);
     engine.setMultiPV(std::max(shown, level.lines));
@@ -202,8 +203,10 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
         found.nodes += before.nodes;
         chosen = found.best;
     } else if (count > 0 && chosen != lines[0].move) {
-        // The pick searched alone, deeper than among the lines: a loss the
-        // lines' shallow search missed shows, and the best line is played.
+        // The pick searched alone, with the level's budget but not its depth
+        // cap: a loss the lines' shallow search missed shows, and the best
+        // line is played.
+        limits.depth = depthGiven;
         const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
         found.nodes += check.nodes;
         found.timeMs = std::max(found.timeMs, check.timeMs);
