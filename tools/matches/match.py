@@ -12,6 +12,12 @@ the colours game by game and moves to the next position every two games.
       [--first-uci] [--second-uci] [--first-options "Mode=Strong"] ...
   tools/matches/match.py --pgn games.pgn --first NAME --second NAME
 
+With --resume, -n is the match's whole length: the games already in the
+output folder's games.pgn count, only the rest are played, appended to it,
+from the opening where the saved games stopped, and the report covers them
+all. A match that outlasts a session goes on in the next one this way. (A
+pair cut in half keeps its one game; the next pair starts afresh.)
+
 Engines are commands (with arguments, e.g. "gnuchess --xboard"); UCI ones
 run through polyglot. --nodes N gives each move N nodes of virtual time
 (xboard's nps mode: st 1 and nps N): only for engines that honour the
@@ -50,12 +56,20 @@ def absolute_command(command):
     return program + (" " + rest if rest else "")
 
 
+def openings_from(lines, done):
+    """The openings in the order a resumed match plays them: from the pair
+    after the `done` games saved (a lone game counts as a whole pair), the
+    ones before it after the end, as xboard rewinds."""
+    start = (done + 1) // 2 % len(lines) if lines else 0
+    return lines[start:] + lines[:start]
+
+
 def xboard_command(args, pgn, first, second):
     xboard = shutil.which("xboard") or "/usr/games/xboard"
     cmd = ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-xponder", "-quietPlay", "true",
            "-saveSettingsOnExit", "false", "-autoCallFlag", "true", "-testClaims", "true",
            "-fcp", absolute_command(args.first), "-scp", absolute_command(args.second), "-fn", first, "-sn", second,
-           "-mg", str(args.games), "-sgf", pgn]
+           "-mg", str(args.games - args.done), "-sgf", pgn]
     if args.first_uci:
         cmd += ["-fUCI"]
     if args.second_uci:
@@ -109,6 +123,8 @@ def parse_args(argv):
     p.add_argument("--out", default=os.path.join(ROOT, "build", "matches"),
                    help="folder for games.pgn and xboard's output")
     p.add_argument("--debug", action="store_true", help="keep xboard's debug log")
+    p.add_argument("--resume", action="store_true",
+                   help="keep the games in the output folder and play only the rest of -n")
     p.add_argument("--pgn", help="only read this PGN (no games played)")
     p.add_argument("--elo0", type=float, default=0.0)
     p.add_argument("--elo1", type=float, default=10.0)
@@ -124,13 +140,26 @@ def play(args):
     args.out = os.path.abspath(args.out)  # xboard runs in it: its paths must not be relative
     os.makedirs(args.out, exist_ok=True)
     pgn = os.path.join(args.out, "games.pgn")
-    if os.path.exists(pgn):
+    args.done = 0
+    if os.path.exists(pgn) and args.resume:
+        with open(pgn, encoding="utf-8", errors="replace") as f:
+            args.done = len(matchstats.read_pgn(f.read()))
+    elif os.path.exists(pgn):
         os.remove(pgn)
     first = engine_name(args.first, args.first_name)
     second = engine_name(args.second, args.second_name, first)
+    if args.done >= args.games:
+        print(f"{args.done} games saved already: none to play")
+        return pgn, first, second
+    if args.done and args.openings:
+        with open(args.openings, encoding="utf-8") as f:
+            lines = [line for line in f if line.strip() and not line.startswith("#")]
+        args.openings = os.path.join(args.out, "openings-resumed.fen")
+        with open(args.openings, "w", encoding="utf-8") as f:
+            f.writelines(openings_from(lines, args.done))
     cmd = xboard_command(args, pgn, first, second)
     env = dict(os.environ, PATH=os.environ.get("PATH", "") + ":/usr/games")
-    with open(os.path.join(args.out, "xboard.out"), "w") as log:
+    with open(os.path.join(args.out, "xboard.out"), "a" if args.done else "w") as log:
         log.write(" ".join(cmd) + "\n")
         log.flush()
         subprocess.run(cmd, cwd=args.out, env=env, stdout=log, stderr=subprocess.STDOUT,
