@@ -202,15 +202,26 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
         found = searchMovesAlone(engine, limits, relay, std::move(saving), &alone);
         found.nodes += before.nodes;
         chosen = found.best;
-    } else if (count > 0 && chosen != lines[0].move) {
-        // The pick searched alone, with the level's budget but not its depth
-        // cap: a loss the lines' shallow search missed shows, and the best
-        // line is played.
-        limits.depth = depthGiven;
-        const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
-        found.nodes += check.nodes;
-        found.timeMs = std::max(found.timeMs, check.timeMs);
-        if (lines[0].score - alone.score > levelMargin(level, lines[0].score)) chosen = lines[0].move;
+    } else {
+        // The best line that allows no mate in one: what a pick is measured
+        // against, and what is played instead of a pick that fails.
+        int first = 0;
+        while (first < count && allowsMateInOne(pos, lines[first].move)) ++first;
+        alone = RootLine{chosen, -Infinite};
+        for (int i = 0; i < count; ++i)
+            if (lines[i].move == chosen) alone = lines[i];
+        if ((first < count && chosen != lines[first].move) || alone.score == -Infinite) {
+            // The pick searched alone, with the level's budget but not its
+            // depth cap: a loss the lines' shallow search missed shows.
+            limits.depth = depthGiven;
+            const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
+            found.nodes += check.nodes;
+            found.timeMs = std::max(found.timeMs, check.timeMs);
+            if (first < count && lines[first].score - alone.score > levelMargin(level, lines[first].score)) {
+                chosen = lines[first].move;
+                alone = lines[first];
+            }
+        }
         if (chosen != found.best) {
             found.ponder = NoMove;
             found.score = reportedScore(alone.score, &found.mate);
