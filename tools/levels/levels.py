@@ -6,10 +6,11 @@ Each anchor (a UCI_Elo value) plays the rungs nearest its label: Stockfish's
 Skill Level N (Threads 1, Hash 16), and above them Phalanx XXV and Glaurung
 2.2 at full strength. Below the lowest rung an anchor also plays the anchor
 above it, so the chain of anchors carries the scale downward. The games go
-through tools/matches/match.py (xboard as referee) in batches, and each
-pairing's games are appended to its own PGN file under --out: a run resumes
-where the files stop, across sessions, and can be repeated after any change
-to the engine (remove the folder to start afresh).
+through tools/matches/match.py (xboard as referee) in batches, each pairing
+in its own folder under --out (OUT/Osprey-L1600_vs_SF-skill2/games.pgn): a
+batch resumes the pairing's match where its file stops, openings included,
+across sessions, and a run can be repeated after any change to the engine
+(use a new folder, named for the commit, to start afresh).
 
   tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10]
       [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only]
@@ -24,7 +25,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -65,8 +65,12 @@ def anchor_name(elo):
     return f"Osprey-L{elo}"
 
 
+def pairing_folder(out, anchor, opponent):
+    return os.path.join(out, f"{anchor_name(anchor)}_vs_{opponent}")
+
+
 def pgn_path(out, anchor, opponent):
-    return os.path.join(out, f"{anchor_name(anchor)}_vs_{opponent}.pgn")
+    return os.path.join(pairing_folder(out, anchor, opponent), "games.pgn")
 
 
 def read_games(path):
@@ -76,36 +80,30 @@ def read_games(path):
         return matchstats.read_pgn(f.read())
 
 
-def play_batch(args, anchor, opponent, games, rung_table):
+def play_batch(args, anchor, opponent, games, have, rung_table):
     engine = os.path.join(ROOT, args.engine)
     first_options = f"UCI_LimitStrength=1,UCI_Elo={anchor},Threads=1,Hash=16"
     if opponent in rung_table:
         command, uci, options, _ = rung_table[opponent]
     else:  # another anchor of Osprey's
         command, uci, options = engine, False, f"UCI_LimitStrength=1,UCI_Elo={opponent.split('L')[-1]},Threads=1,Hash=16"
-    cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py"), engine, command, "-n", str(games),
+    cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py"), engine, command,
+           "-n", str(have + games), "--resume", "--out", pairing_folder(args.out, anchor, opponent),
            "--tc", args.tc, "--inc", str(args.inc), "--first-options", first_options,
            "--first-name", anchor_name(anchor), "--second-name", opponent]
     if uci:
         cmd.append("--second-uci")
     if options:
         cmd += ["--second-options", options]
-    with tempfile.TemporaryDirectory(prefix="levels-") as work:
-        cmd += ["--out", work]
-        subprocess.run(["nice", "-n", "10"] + cmd, check=False, stdout=subprocess.DEVNULL)
-        batch = os.path.join(work, "games.pgn")
-        if os.path.exists(batch):
-            with open(batch, encoding="utf-8", errors="replace") as f, \
-                    open(pgn_path(args.out, anchor, opponent), "a", encoding="utf-8") as keep:
-                keep.write(f.read().rstrip() + "\n\n")
+    subprocess.run(["nice", "-n", "10"] + cmd, check=False, stdout=subprocess.DEVNULL)
 
 
 def results(out, anchors, rung_table):
     """(player, opponent, score) for every game, from the anchor's side, and
     the games and faults per anchor."""
     found, counts = [], {}
-    for path in sorted(glob.glob(os.path.join(out, "Osprey-L*_vs_*.pgn"))):
-        base = os.path.basename(path)[:-4]
+    for path in sorted(glob.glob(os.path.join(out, "Osprey-L*_vs_*", "games.pgn"))):
+        base = os.path.basename(os.path.dirname(path))
         first, opponent = base.split("_vs_")
         for game in read_games(path):
             if game.result not in ("1-0", "0-1", "1/2-1/2"):
@@ -153,7 +151,8 @@ def main(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--anchors", default=",".join(map(str, ANCHORS)))
     p.add_argument("-n", "--games", type=int, default=40, help="games per pairing, in all sessions together")
-    p.add_argument("--batch", type=int, default=10, help="games per xboard run")
+    p.add_argument("--batch", type=int, default=10,
+                   help="games per xboard run (made even, so that each opening is played with both colours)")
     p.add_argument("--tc", default="0:10")
     p.add_argument("--inc", type=float, default=0.1)
     p.add_argument("--engine", default=os.path.join("build", "release", "osprey"))
@@ -161,6 +160,7 @@ def main(argv):
     p.add_argument("--only", help="comma-separated opponents to play (default: the nearest rungs)")
     p.add_argument("--fit-only", action="store_true")
     args = p.parse_args(argv)
+    args.batch = max(2, args.batch + args.batch % 2)
     os.makedirs(args.out, exist_ok=True)
     anchors = [int(a) for a in args.anchors.split(",")]
     table = rungs()
@@ -180,7 +180,7 @@ def main(argv):
                         break
                     print(f"{anchor_name(anchor)} vs {opponent}: {have} games, playing "
                           f"{min(args.batch, args.games - have)}", flush=True)
-                    play_batch(args, anchor, opponent, min(args.batch, args.games - have), table)
+                    play_batch(args, anchor, opponent, min(args.batch, args.games - have), have, table)
                     if len(read_games(pgn_path(args.out, anchor, opponent))) == have:
                         print("  no game came back: see tools/matches/match.py's output", flush=True)
                         break
