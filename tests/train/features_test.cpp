@@ -1,6 +1,7 @@
 // The network's inputs: feature indices worked out by hand, a position and
 // its colour-mirrored twin giving the same two views the other way round
-// (and so the same evaluation), and the material buckets.
+// (and so the same evaluation), the left-to-right mirror that training uses,
+// and the material buckets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/named_case.h"
+#include "tools/train/data.h"
 #include "tools/train/network.h"
 
 namespace osprey {
@@ -46,6 +48,23 @@ std::string mirrorFen(const std::string& fen) {
     std::sort(rights.begin(), rights.end());  // upper case (white) first
     if (ep != "-") ep[1] = ep[1] == '3' ? '6' : '3';
     return swapCase(mirrored) + (side == "w" ? " b " : " w ") + rights + " " + ep + rest;
+}
+
+// The FEN of the position mirrored left to right (files a and h swapped),
+// without castling rights, which a mirrored king could not keep.
+std::string flipFilesFen(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string board, side, castling, ep, rest;
+    in >> board >> side >> castling >> ep;
+    std::getline(in, rest);
+    std::string flipped, row;
+    std::istringstream rows(board);
+    while (std::getline(rows, row, '/')) {
+        std::reverse(row.begin(), row.end());
+        flipped += (flipped.empty() ? "" : "/") + row;
+    }
+    if (ep != "-") ep[0] = char('h' - (ep[0] - 'a'));
+    return flipped + " " + side + " - " + ep + rest;
 }
 
 std::vector<std::uint16_t> features(const Position& pos, Color view) {
@@ -118,6 +137,17 @@ TEST_P(MirroredTwin, SwapsTheViewsAndKeepsTheEvaluation) {
     EXPECT_NEAR(net.evaluate(pos), net.evaluate(twin), 1e-3);
     const train::QuantisedNetwork quantised(net);
     EXPECT_EQ(quantised.evaluate(pos), quantised.evaluate(twin));
+}
+
+TEST_P(MirroredTwin, MirroredFilesGiveTheSampleOfTheFlippedBoard) {
+    const Position pos = fromFen(GetParam().fen);
+    const Position flipped = fromFen(flipFilesFen(GetParam().fen));
+    const train::Sample sample = train::mirroredFiles(train::makeSample(pos, 37, 2));
+    std::vector<std::uint16_t> got(sample.features, sample.features + sample.count);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, features(flipped, pos.sideToMove()));
+    EXPECT_EQ(sample.score, 37);
+    EXPECT_EQ(sample.result, 2);
 }
 
 const MirrorCase MirrorCases[] = {

@@ -102,14 +102,19 @@ TEST(Training, AShortRunLowersTheHeldOutLoss) {
     EXPECT_EQ(last.epoch, 4);
 }
 
-TEST(Training, AResumedRunEndsWithTheParametersOfAnUnbrokenOne) {
+class ResumedRun : public ::testing::TestWithParam<bool> {};
+
+// With and without mirrored halves: the checkpoint keeps the setting.
+TEST_P(ResumedRun, EndsWithTheParametersOfAnUnbrokenOne) {
     const std::vector<train::Sample> samples = syntheticSamples(1000, 3);
-    train::Trainer unbroken(smallConfig(), samples);
+    train::Config config = smallConfig();
+    config.mirror = GetParam();
+    train::Trainer unbroken(config, samples);
     while (!unbroken.finished()) unbroken.runEpoch();
 
     const std::string checkpoint = temporaryPath("resume.ckpt");
     {
-        train::Trainer first(smallConfig(), samples);
+        train::Trainer first(config, samples);
         first.runEpoch();
         first.runEpoch();
         ASSERT_TRUE(first.saveCheckpoint(checkpoint));
@@ -118,6 +123,7 @@ TEST(Training, AResumedRunEndsWithTheParametersOfAnUnbrokenOne) {
     train::Config other = smallConfig();
     other.seed = 1234;
     other.hidden = 4;
+    other.mirror = !config.mirror;
     train::Trainer resumed(other, samples);
     std::string error;
     ASSERT_TRUE(resumed.loadCheckpoint(checkpoint, error)) << error;
@@ -134,6 +140,11 @@ TEST(Training, AResumedRunEndsWithTheParametersOfAnUnbrokenOne) {
     EXPECT_FALSE(elsewhere.loadCheckpoint(checkpoint, error));
     std::filesystem::remove(checkpoint);
 }
+
+INSTANTIATE_TEST_SUITE_P(Mirror, ResumedRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? std::string("mirrored") : std::string("plain");
+                         });
 
 TEST(Training, TheRateFollowsItsSchedule) {
     const std::vector<train::Sample> samples = syntheticSamples(640, 4);  // 10 batches an epoch

@@ -157,7 +157,8 @@ def main(argv):
     p.add_argument("--inc", type=float, default=0.1)
     p.add_argument("--engine", default=os.path.join("build", "release", "osprey"))
     p.add_argument("--out", default=os.path.join(ROOT, "build", "levels"))
-    p.add_argument("--only", help="comma-separated opponents to play (default: the nearest rungs)")
+    p.add_argument("--only", help="comma-separated opponents to play, rungs or anchors (Osprey-L1400), "
+                   "in place of the nearest rungs: for a survey of levels whose labels are still far off")
     p.add_argument("--fit-only", action="store_true")
     args = p.parse_args(argv)
     args.batch = max(2, args.batch + args.batch % 2)
@@ -166,9 +167,10 @@ def main(argv):
     table = rungs()
     if not args.fit_only:
         for anchor in anchors:
-            chosen = opponents(anchor, ANCHORS, table)
-            if args.only:
-                chosen = [o for o in chosen if o in args.only.split(",")]
+            chosen = args.only.split(",") if args.only else opponents(anchor, ANCHORS, table)
+            unknown = [o for o in chosen if o not in table and not o.startswith("Osprey-L")]
+            if unknown:
+                p.error(f"unknown opponents: {', '.join(unknown)}")
             for opponent in chosen:
                 command = table[opponent][0].split()[0] if opponent in table else None
                 if command and not shutil.which(command) and not os.path.exists("/usr/games/" + command):

@@ -30,6 +30,14 @@ inline int otherFeatures(const Sample& sample, std::uint16_t* out) {
     return sample.count;
 }
 
+// The sample of the position mirrored left to right (files a and h swapped),
+// with the same score and result.
+inline Sample mirroredFiles(const Sample& sample) {
+    Sample out = sample;
+    for (int k = 0; k < out.count; ++k) out.features[k] = std::uint16_t(out.features[k] ^ 7);
+    return out;
+}
+
 // The training target: lambda * sigmoid(score / scale) + (1 - lambda) * result.
 float targetOf(const Sample& sample, float lambda, float scale);
 

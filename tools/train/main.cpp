@@ -30,6 +30,8 @@ void usage() {
         "  --step-epochs N     step: epochs between drops (4)\n"
         "  --step-factor X     step: factor at each drop (0.3)\n"
         "  --lambda X          the score's share of the target (0.75)\n"
+        "  --mirror            each epoch, train a random half of the positions\n"
+        "                      mirrored left to right\n"
         "  --scale X           centipawns per unit of output (400)\n"
         "  --weight-decay X    AdamW's decay (0.01)\n"
         "  --seed N            (1)\n"
@@ -52,8 +54,8 @@ bool parse(int argc, char** argv, Options& options) {
     train::Config& config = options.config;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--resume") {
-            options.resume = true;
+        if (arg == "--resume" || arg == "--mirror") {
+            (arg == "--resume" ? options.resume : config.mirror) = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -148,10 +150,11 @@ int main(int argc, char** argv) {
     }
     const train::Config& c = trainer.config();
     std::printf("train: H %d, %d buckets, %d epochs of batches of %d, rate %g (%s), lambda %g, scale %g, "
-                "decay %g, seed %llu, %d threads\n",
+                "decay %g, seed %llu, %d threads%s\n",
                 c.hidden, c.buckets, c.epochs, c.batch, double(c.rate),
                 c.schedule == train::Schedule::Cosine ? "cosine" : "step", double(c.lambda), double(c.scale),
-                double(c.weightDecay), static_cast<unsigned long long>(c.seed), c.threads);
+                double(c.weightDecay), static_cast<unsigned long long>(c.seed), c.threads,
+                c.mirror ? ", mirrored halves" : "");
     if (trainer.epochsDone() == 0)
         std::printf("epoch 0: held-out loss %.6f\n", trainer.meanLoss(data.validation));
     std::fflush(stdout);

@@ -128,15 +128,25 @@ double Trainer::rateAt(std::uint64_t step) const {
     return config_.rate * (config_.finalRate + (1.0 - config_.finalRate) * cosine);
 }
 
+namespace {
+
+// An entry of the epoch's order: a sample's index, its top bit set when the
+// sample is trained mirrored.
+constexpr std::uint32_t MirroredBit = 0x80000000u;
+
+}  // namespace
+
 void Trainer::gradient(const std::uint32_t* order, std::size_t count) {
     const std::size_t threads = workers_.size();
     auto work = [&](std::size_t t) {
         Worker& w = workers_[t];
         std::fill(w.grad.begin(), w.grad.end(), 0.0f);
         double loss = 0;
-        for (std::size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
-            loss += addGradient(net_, samples_[order[i]], config_.lambda, config_.scale, w.grad.data(),
-                                w.acc.data());
+        for (std::size_t i = count * t / threads; i < count * (t + 1) / threads; ++i) {
+            const Sample& sample = samples_[order[i] & ~MirroredBit];
+            loss += addGradient(net_, order[i] & MirroredBit ? mirroredFiles(sample) : sample, config_.lambda,
+                                config_.scale, w.grad.data(), w.acc.data());
+        }
         w.loss = loss;
     };
     std::vector<std::thread> helpers;
@@ -190,6 +200,9 @@ EpochReport Trainer::runEpoch() {
     osprey::Random random(mix(config_.seed) ^ std::uint64_t(epoch_ + 1));
     for (std::size_t i = order_.size(); i > 1; --i)
         std::swap(order_[i - 1], order_[std::size_t(random.next() % i)]);
+    if (config_.mirror)
+        for (std::uint32_t& entry : order_)
+            if (random.next() & 1) entry |= MirroredBit;
 
     EpochReport report;
     report.epoch = epoch_ + 1;
@@ -230,7 +243,10 @@ double Trainer::meanLoss(const std::vector<Sample>& samples) {
 
 namespace {
 
-constexpr char CheckpointMagic[8] = {'O', 'S', 'P', 'C', 'K', 'P', 'T', '1'};
+// Version 2 adds the mirror setting after the seed; version 1 is read as
+// unmirrored.
+constexpr char CheckpointMagic[8] = {'O', 'S', 'P', 'C', 'K', 'P', 'T', '2'};
+constexpr std::size_t MagicVersionAt = sizeof CheckpointMagic - 1;
 
 template <class T>
 void put(std::vector<char>& out, const T& value) {
@@ -285,6 +301,7 @@ bool Trainer::saveCheckpoint(const std::string& path) const {
     put(bytes, c.scale);
     put(bytes, c.weightDecay);
     put(bytes, c.seed);
+    put(bytes, std::uint32_t(c.mirror));
     put(bytes, std::uint64_t(samples_.size()));
     put(bytes, dataChecksum_);
     put(bytes, step_);
@@ -310,7 +327,8 @@ bool Trainer::loadCheckpoint(const std::string& path, std::string& error) {
         return false;
     }
     const std::vector<char> data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (data.size() < sizeof CheckpointMagic || std::memcmp(data.data(), CheckpointMagic, sizeof CheckpointMagic)) {
+    if (data.size() < sizeof CheckpointMagic || std::memcmp(data.data(), CheckpointMagic, MagicVersionAt) ||
+        (data[MagicVersionAt] != '1' && data[MagicVersionAt] != '2')) {
         error = path + " is no checkpoint";
         return false;
     }
@@ -319,13 +337,14 @@ bool Trainer::loadCheckpoint(const std::string& path, std::string& error) {
     in.get(magic);
     Config c = config_;
     std::int32_t hidden = 0, buckets = 0, epochs = 0, batch = 0, stepEpochs = 0, epoch = 0;
-    std::uint32_t schedule = 0;
+    std::uint32_t schedule = 0, mirror = 0;
     std::uint64_t count = 0, sum = 0, step = 0;
     const bool header = in.get(hidden) && in.get(buckets) && in.get(epochs) && in.get(batch) && in.get(c.rate) &&
                         in.get(c.finalRate) && in.get(schedule) && in.get(stepEpochs) && in.get(c.stepFactor) &&
                         in.get(c.lambda) && in.get(c.scale) && in.get(c.weightDecay) && in.get(c.seed) &&
-                        in.get(count) && in.get(sum) && in.get(step) && in.get(epoch);
-    if (!header || hidden < 1 || buckets < 1 || buckets > 32 || batch < 1 || schedule > 1) {
+                        (data[MagicVersionAt] == '1' || in.get(mirror)) && in.get(count) && in.get(sum) &&
+                        in.get(step) && in.get(epoch);
+    if (!header || hidden < 1 || buckets < 1 || buckets > 32 || batch < 1 || schedule > 1 || mirror > 1) {
         error = path + ": a damaged checkpoint";
         return false;
     }
@@ -340,6 +359,7 @@ bool Trainer::loadCheckpoint(const std::string& path, std::string& error) {
     c.batch = batch;
     c.schedule = Schedule(schedule);
     c.stepEpochs = stepEpochs;
+    c.mirror = mirror != 0;
     Network net(hidden, buckets);
     std::vector<float> m(net.size()), v(net.size());
     if (!in.getFloats(net.params(), net.size()) || !in.getFloats(m.data(), m.size()) ||

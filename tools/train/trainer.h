@@ -30,6 +30,10 @@ struct Config {
     float weightDecay = 0.01f;
     std::uint64_t seed = 1;
     int threads = 2;
+    // Each epoch trains half the positions, chosen at random, mirrored left
+    // to right (files a and h swapped): the network has no castling inputs,
+    // so the mirrored position keeps its target.
+    bool mirror = false;
 };
 
 // The sample's loss, (sigmoid(y) - target)^2, with its gradient added to
