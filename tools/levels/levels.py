@@ -13,15 +13,20 @@ across sessions, and a run can be repeated after any change to the engine
 (use a new folder, named for the commit, to start afresh).
 
   tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10]
-      [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only]
+      [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only] [--propose]
 
 Prints each anchor's fitted rating with its 95% interval and the games
-behind it. Standard library only.
+behind it. With --propose it also prints a new anchor table for
+strong/level.cpp: for each label every 200 points, the parameters that the
+current table gives at the point where the measured ratings (interpolated
+between the anchors measured) reach that label. Standard library only.
 """
 import argparse
+import bisect
 import glob
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -48,6 +53,7 @@ def rungs():
 
 
 ANCHORS = list(range(1000, 2801, 200))
+ANCHORS_EVERY_200 = list(range(600, 3001, 200))  # the labels --propose may give
 LOWEST_RUNG = min(SKILL_RATINGS)
 
 
@@ -147,6 +153,49 @@ def fit(games, fixed):
     return rating, errors
 
 
+LEVEL_SOURCE = os.path.join(ROOT, "strong", "level.cpp")
+
+
+def anchor_table(path=LEVEL_SOURCE):
+    """The anchors of strong/level.cpp: (elo, nodes, depth, lines, margin, noise)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    body = text[text.index("Anchors[] = {"):]
+    body = body[:body.index("};")]
+    return [tuple(int(v) for v in m) for m in re.findall(
+        r"\{(\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", body)]
+
+
+def level_at(table, elo):
+    """The level the table gives at a label, as the engine interpolates it:
+    the node budget geometrically, the rest linearly, rounded."""
+    elos = [row[0] for row in table]
+    elo = min(max(elo, elos[0]), elos[-1])
+    i = max(1, bisect.bisect_left(elos, elo))
+    low, high = table[i - 1], table[i]
+    t = (elo - low[0]) / (high[0] - low[0])
+    def rounded(x):  # halves away from zero, as std::lround
+        return int(math.floor(x + 0.5))
+    nodes = rounded(low[1] * (high[1] / low[1]) ** t)
+    rest = [rounded(a + (b - a) * t) for a, b in zip(low[2:], high[2:])]
+    return (elo, nodes, *rest)
+
+
+def propose(table, measured, labels):
+    """New anchors: for each label, the table's level at the old label whose
+    measured rating (piecewise linear between measured anchors) is the label.
+    Labels outside the measured range are left out."""
+    points = sorted(measured.items())
+    out = []
+    for label in labels:
+        for (x0, r0), (x1, r1) in zip(points, points[1:]):
+            if min(r0, r1) <= label <= max(r0, r1) and r0 != r1:
+                old = x0 + (label - r0) * (x1 - x0) / (r1 - r0)
+                out.append((label, *level_at(table, old)[1:]))
+                break
+    return out
+
+
 def main(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--anchors", default=",".join(map(str, ANCHORS)))
@@ -160,6 +209,8 @@ def main(argv):
     p.add_argument("--only", help="comma-separated opponents to play, rungs or anchors (Osprey-L1400), "
                    "in place of the nearest rungs: for a survey of levels whose labels are still far off")
     p.add_argument("--fit-only", action="store_true")
+    p.add_argument("--propose", action="store_true",
+                   help="print a relabelled anchor table from the fitted ratings")
     args = p.parse_args(argv)
     args.batch = max(2, args.batch + args.batch % 2)
     os.makedirs(args.out, exist_ok=True)
@@ -196,6 +247,12 @@ def main(argv):
         low, high = r - matchstats.Z95 * e, r + matchstats.Z95 * e
         inside = "" if low <= anchor <= high else "  label outside"
         print(f"{anchor:>7} {r:>7.0f} {low:>7.0f}..{high:<7.0f} {counts[name][0]:>6} {counts[name][1]:>6}{inside}")
+    if args.propose:
+        measured = {int(n.split("L")[-1]): rating[n] for n in counts if math.isfinite(errors.get(n, math.inf))}
+        print("constexpr Level Anchors[] = {")
+        for row in propose(anchor_table(), measured, ANCHORS_EVERY_200):
+            print("    {%d, %d, %d, %d, %d, %d}," % row)
+        print("};")
     return 0
 
 
