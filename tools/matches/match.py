@@ -27,8 +27,10 @@ Needs xboard, xvfb and polyglot for UCI engines (Debian packages).
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import matchstats  # noqa: E402
@@ -136,6 +138,38 @@ def parse_args(argv):
     return args
 
 
+def stall_seconds(args):
+    """How long xboard may go without saving a game before it is taken as
+    stuck (an engine that died can leave it spinning): three long games."""
+    if args.st:
+        minutes, _, seconds = args.st.rpartition(":")
+        game = 2 * 200 * (60 * float(minutes or 0) + float(seconds))
+    else:
+        minutes, _, seconds = args.tc.rpartition(":")
+        game = 2 * (60 * float(minutes or 0) + float(seconds) + 200 * args.inc)
+    return max(300.0, 3 * game)
+
+
+def run_watched(cmd, args, pgn, env, log):
+    """Runs xboard until it exits, or kills it (and all it started) once the
+    PGN has not grown for stall_seconds."""
+    process = subprocess.Popen(cmd, cwd=args.out, env=env, stdout=log, stderr=subprocess.STDOUT,
+                               stdin=subprocess.DEVNULL, start_new_session=True)
+    limit = stall_seconds(args)
+    size, since = -1, time.monotonic()
+    while process.poll() is None:
+        time.sleep(2)
+        now_size = os.path.getsize(pgn) if os.path.exists(pgn) else 0
+        if now_size != size:
+            size, since = now_size, time.monotonic()
+        elif time.monotonic() - since > limit:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            message = f"fault: no game saved for {limit:.0f} s: xboard and its engines were stopped"
+            log.write(message + "\n")
+            print(message, flush=True)
+
+
 def play(args):
     args.out = os.path.abspath(args.out)  # xboard runs in it: its paths must not be relative
     os.makedirs(args.out, exist_ok=True)
@@ -162,8 +196,7 @@ def play(args):
     with open(os.path.join(args.out, "xboard.out"), "a" if args.done else "w") as log:
         log.write(" ".join(cmd) + "\n")
         log.flush()
-        subprocess.run(cmd, cwd=args.out, env=env, stdout=log, stderr=subprocess.STDOUT,
-                       stdin=subprocess.DEVNULL, check=False)
+        run_watched(cmd, args, pgn, env, log)
     with open(os.path.join(args.out, "xboard.out")) as log:
         for line in log:
             if "final score" in line:

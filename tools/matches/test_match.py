@@ -1,5 +1,11 @@
-"""Where a resumed match starts in its openings file."""
+"""Where a resumed match starts in its openings file, and a stuck referee
+stopped."""
+import argparse
+import os
+import tempfile
+import time
 import unittest
+from unittest import mock
 
 import match
 
@@ -15,6 +21,31 @@ class OpeningsFrom(unittest.TestCase):
 
     def test_an_empty_file_stays_empty(self):
         self.assertEqual(match.openings_from([], 5), [])
+
+
+class StuckReferee(unittest.TestCase):
+    def test_a_referee_that_saves_no_game_is_stopped_with_all_it_started(self):
+        with tempfile.TemporaryDirectory() as out:
+            args = argparse.Namespace(out=out)
+            pgn = os.path.join(out, "games.pgn")
+            marker = os.path.join(out, "child-lived")
+            # A referee whose child would outlive it if only the referee died.
+            cmd = ["sh", "-c", f"(sleep 8; touch {marker}) & sleep 60"]
+            start = time.monotonic()
+            with open(os.path.join(out, "xboard.out"), "w+") as log, \
+                    mock.patch.object(match, "stall_seconds", return_value=1.0):
+                match.run_watched(cmd, args, pgn, dict(os.environ), log)
+                log.seek(0)
+                self.assertIn("fault: no game saved", log.read())
+            self.assertLess(time.monotonic() - start, 20)
+            time.sleep(9)
+            self.assertFalse(os.path.exists(marker))
+
+    def test_the_patience_grows_with_the_clock(self):
+        quick = match.parse_args(["a", "b", "--tc", "0:10", "--inc", "0.1"])
+        slow = match.parse_args(["a", "b", "--tc", "5:00", "--inc", "1"])
+        self.assertEqual(match.stall_seconds(quick), 300)
+        self.assertGreater(match.stall_seconds(slow), 3 * 2 * 300)
 
 
 if __name__ == "__main__":
