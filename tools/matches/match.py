@@ -70,6 +70,9 @@ def xboard_command(args, pgn, first, second):
     xboard = shutil.which("xboard") or "/usr/games/xboard"
     cmd = ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-xponder", "-quietPlay", "true",
            "-saveSettingsOnExit", "false", "-autoCallFlag", "true", "-testClaims", "true",
+           # A threefold repetition ends the game at once: polyglot may claim
+           # one a move late, which xboard rules a false claim and a loss.
+           "-repeatsToDraw", "3",
            "-fcp", absolute_command(args.first), "-scp", absolute_command(args.second), "-fn", first, "-sn", second,
            "-mg", str(args.games - args.done), "-sgf", pgn]
     if args.first_uci:
