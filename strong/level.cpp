@@ -14,19 +14,25 @@ using namespace chess;
 
 namespace {
 
-// The anchors, every 200 points; provisional until measured against the
-// rungs (tools/levels). Errors shrink as the level rises: a smaller margin
-// and blur, a deeper and longer search.
+// The anchors, every 200 points. Their labels come from matches against the
+// rungs (tools/levels: a first survey found the earlier table about 250 points
+// too high) and move as the measurements grow. Errors shrink as the level
+// rises: a smaller margin and blur, a deeper and longer search; the top
+// anchor searches one line and picks it.
 constexpr Level Anchors[] = {
-    {1000, 300, 1, 10, 500, 260},    {1200, 700, 2, 8, 380, 190},     {1400, 1500, 3, 6, 270, 125},
-    {1600, 3000, 4, 5, 190, 85},     {1800, 6000, 5, 5, 130, 50},     {2000, 12000, 6, 4, 95, 36},
-    {2200, 25000, 7, 4, 65, 24},     {2400, 50000, 9, 3, 40, 15},     {2600, 100000, 11, 3, 22, 8},
-    {2800, 200000, 14, 2, 10, 4},
+    {1000, 930, 2, 7, 340, 165},     {1200, 1800, 3, 6, 250, 115},    {1400, 3500, 4, 5, 175, 75},
+    {1600, 6800, 5, 5, 125, 47},     {1800, 13300, 6, 4, 90, 34},     {2000, 26700, 7, 4, 63, 23},
+    {2200, 52000, 9, 3, 39, 15},     {2400, 100000, 11, 3, 22, 8},    {2600, 200000, 14, 2, 10, 4},
+    {2800, 300000, 20, 1, 0, 0},
 };
 
 // A side whose best line scores below this is losing: its choice is
 // narrowed, never widened.
 constexpr int LosingScore = -150;
+
+// How much better than the best recapture another line must score to be
+// played instead, in centipawns (the level's margin, if smaller).
+constexpr int RecaptureSlack = 100;
 
 int between(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
 
@@ -119,12 +125,20 @@ Move chooseLevelMove(const Position& pos, const RootLine* lines, int count, cons
     }
 
     const RootLine& best = lines[0];
-    // A forced mate found, or a recapture that the search itself prefers:
-    // nothing is left to chance.
+    // A forced mate found: nothing is left to chance.
     if (safe[0] && best.score >= MateInMaxPly) return best.move;
-    if (safe[0] && recapture != NoSquare && best.move.to() == recapture && pos.isCapture(best.move)) return best.move;
 
     const int margin = levelMargin(level, best.score);
+    // The best recapture, unless a line beats it by more than a shallow
+    // search's noise (a real in-between move) or by more than the level's
+    // margin: a piece taken is taken back.
+    if (recapture != NoSquare)
+        for (int i = 0; i < scored; ++i)
+            if (lines[i].move.to() == recapture && pos.isCapture(lines[i].move)) {
+                if (safe[i] && best.score - lines[i].score <= std::min(RecaptureSlack, margin)) return lines[i].move;
+                break;
+            }
+
     const int noise = best.score < LosingScore ? level.noise / 2 : level.noise;
     Move chosen = NoMove;
     int chosenValue = 0;

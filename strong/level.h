@@ -16,7 +16,7 @@
 
 namespace strong {
 
-constexpr int LowestLevelElo = 1000;  // provisional until the levels are measured
+constexpr int LowestLevelElo = 1000;  // the lowest label measured so far
 constexpr int HighestLevelElo = 2800;
 
 struct Level {
