@@ -44,9 +44,10 @@ def engine_name(command, given, other=None):
     return name + " (2)" if name == other else name
 
 
-def count_positions(path):
+def read_positions(path):
+    """The set-up lines of an openings file (blank lines and # comments left out)."""
     with open(path, encoding="utf-8") as f:
-        return sum(1 for line in f if line.strip() and not line.startswith("#"))
+        return [line for line in f if line.strip() and not line.startswith("#")]
 
 
 def absolute_command(command):
@@ -94,7 +95,7 @@ def xboard_command(args, pgn, first, second):
     if args.depth:
         cmd += ["-depth", str(args.depth)]
     if args.openings:
-        positions = count_positions(args.openings)
+        positions = len(read_positions(args.openings))
         # -lpi -2: the next position every two games, so each is played twice
         # with the engines' colours reversed; rewound after the last one.
         cmd += ["-lpf", os.path.abspath(args.openings), "-lpi", "-2",
@@ -189,8 +190,7 @@ def play(args):
         print(f"{args.done} games saved already: none to play")
         return pgn, first, second
     if args.done and args.openings:
-        with open(args.openings, encoding="utf-8") as f:
-            lines = [line for line in f if line.strip() and not line.startswith("#")]
+        lines = read_positions(args.openings)
         args.openings = os.path.join(args.out, "openings-resumed.fen")
         with open(args.openings, "w", encoding="utf-8") as f:
             f.writelines(openings_from(lines, args.done))
