@@ -1,8 +1,9 @@
 // Self-play runs, short ones at 200 nodes a move: the same files from the
 // same seed and thread count, a resumed run equal to an unbroken one, the
 // same game for a game number whatever the thread count, kept positions
-// that are quiet and results that follow the rules; and the program itself
-// stopped by a signal and refusing to mix settings.
+// that are quiet and results that follow the rules, a network's games kept
+// apart from the hand-crafted evaluation's; and the program itself stopped
+// by a signal and refusing to mix settings.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -48,7 +49,8 @@ std::vector<std::uint8_t> bytesOf(const Game& game) {
 class SelfPlay : public TempFolderTest {
 protected:
     // Runs to game number `games` into folder `name`; the seed's folder.
-    std::string play(const std::string& name, int threads, int games, std::uint64_t seed = 7) {
+    std::string play(const std::string& name, int threads, int games, std::uint64_t seed = 7,
+                     const std::string& network = "", int status = 0) {
         datagen::Config config;
         config.out = path(name);
         config.seed = seed;
@@ -57,11 +59,28 @@ protected:
         config.openings = OSPREY_OPENINGS;
         config.games = games;
         config.log = nullptr;
+        config.network = network;
         const std::atomic<bool> stop{false};
-        EXPECT_EQ(datagen::run(config, stop), 0);
+        EXPECT_EQ(datagen::run(config, stop), status) << name << " " << network;
         return datagen::seedFolder(config.out, seed);
     }
 };
+
+TEST_F(SelfPlay, ANetworkPlaysItsOwnGamesUnderSettingsOfItsOwn) {
+    const std::string file = datagen::workerFile(play("hand", 1, 1), 0, 1);
+    const std::string net = datagen::workerFile(play("net", 1, 1, 7, OSPREY_NETWORK_FILE), 0, 1);
+    ASSERT_EQ(gamesOf(net).size(), 1u);
+    EXPECT_NE(bytesOf(gamesOf(net)[0]), bytesOf(gamesOf(file)[0]));
+    // Neither evaluation goes on from the other's games.
+    play("net", 1, 2, 7, "", 1);
+    play("hand", 1, 2, 7, OSPREY_NETWORK_FILE, 1);
+    EXPECT_EQ(gamesOf(net).size(), 1u);
+    // A file that is no network stops the run before it starts.
+    std::ofstream(path("bad.net")) << "not a network";
+    play("bad", 1, 1, 7, path("bad.net"), 1);
+    play("bad", 1, 1, 7, path("missing.net"), 1);
+    EXPECT_FALSE(std::filesystem::exists(datagen::workerFile(path("bad") + "/seed-7", 0, 1)));
+}
 
 TEST_F(SelfPlay, AResumedRunWritesTheFilesOfAnUnbrokenOne) {
     const std::string whole = play("whole", 2, 5);

@@ -37,7 +37,7 @@ bool number(const char* text, long long low, long long high, long long& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: datagen [--out DIR] [--seed S] [--threads T] [--nodes N] [--openings FILE]\n"
-                 "               [--games N] [--hours H] [--report SECONDS]\n");
+                 "               [--games N] [--hours H] [--report SECONDS] [--network FILE]\n");
     return 2;
 }
 
@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
             config.out = value;
         } else if (option == "--openings") {
             config.openings = value;
+        } else if (option == "--network") {
+            config.network = value;
         } else if (option == "--seed") {
             char* end = nullptr;
             config.seed = std::strtoull(value, &end, 10);

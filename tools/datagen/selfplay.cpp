@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -186,14 +187,24 @@ bool loadOpenings(const std::string& path, std::vector<std::string>& openings, s
     return !openings.empty();
 }
 
+std::uint64_t fnv1a(std::uint64_t hash, const std::string& bytes) {
+    for (const char ch : bytes) hash = (hash ^ std::uint8_t(ch)) * 0x100000001B3ull;
+    return hash;
+}
+
+constexpr std::uint64_t FnvBasis = 0xCBF29CE484222325ull;
+
 // What makes a seed's games: the same settings must be given to resume.
-std::string settingsText(const Config& config, const std::vector<std::string>& openings) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the openings' lines
-    for (const std::string& line : openings)
-        for (const char ch : line + '\n') hash = (hash ^ std::uint8_t(ch)) * 0x100000001B3ull;
+// `network` is the network file's bytes, or empty for the hand-crafted
+// evaluation (whose settings name no evaluation).
+std::string settingsText(const Config& config, const std::vector<std::string>& openings, const std::string& network) {
+    std::uint64_t hash = FnvBasis;  // over the openings' lines
+    for (const std::string& line : openings) hash = fnv1a(hash, line + '\n');
     std::ostringstream text;
     text << "format " << std::string(FileMagic, sizeof FileMagic) << "\nnodes " << config.nodes << "\nopenings "
          << openings.size() << " " << std::hex << hash << "\n";
+    if (!config.network.empty())
+        text << "network " << std::dec << network.size() << " " << std::hex << fnv1a(FnvBasis, network) << "\n";
     return text.str();
 }
 
@@ -273,7 +284,18 @@ int run(const Config& config, const std::atomic<bool>& stop) {
         if (log) std::fprintf(log, "datagen: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    if (!checkSettings(folder, settingsText(config, openings), log)) return 1;
+    std::string network;
+    if (!config.network.empty()) {
+        std::ifstream file(config.network, std::ios::binary);
+        network.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        strong::Engine probe;
+        std::string why;
+        if (!file || !probe.setNetworkFile(config.network, why)) {
+            if (log) std::fprintf(log, "datagen: %s\n", file ? why.c_str() : ("cannot read " + config.network).c_str());
+            return 1;
+        }
+    }
+    if (!checkSettings(folder, settingsText(config, openings, network), log)) return 1;
 
     const int threads = config.threads;
     Totals totals;
@@ -298,6 +320,11 @@ int run(const Config& config, const std::atomic<bool>& stop) {
             Writer writer;
             strong::Engine engine;
             engine.setThreads(1);
+            std::string why;
+            if (!config.network.empty()) {
+                engine.setEvaluation(strong::Evaluation::Network);
+                engine.setNetworkFile(config.network, why);  // read once above
+            }
             if (!writer.open(path) || !engine.setHash(HashMb)) {
                 if (log) std::fprintf(log, "datagen: cannot write %s or have its table\n", path.c_str());
                 failed = true;

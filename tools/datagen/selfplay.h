@@ -30,6 +30,9 @@ struct Config {
     std::int64_t games = 0;  // stop before game number `games` (0: no limit)
     double hours = 0;        // stop after this long (0: no limit)
     int reportSeconds = 30;
+    // The network file the engine evaluates with; empty: the hand-crafted
+    // evaluation. Its size and checksum are part of the seed's settings.
+    std::string network;
     std::FILE* log = stdout;  // progress and messages; nullptr: none
 };
 
