@@ -323,7 +323,12 @@ int run(const Config& config, const std::atomic<bool>& stop) {
             std::string why;
             if (!config.network.empty()) {
                 engine.setEvaluation(strong::Evaluation::Network);
-                engine.setNetworkFile(config.network, why);  // read once above
+                // Checked above, but the file may have gone since.
+                if (!engine.setNetworkFile(config.network, why)) {
+                    if (log) std::fprintf(log, "datagen: %s\n", why.c_str());
+                    failed = true;
+                    halt = true;
+                }
             }
             if (!writer.open(path) || !engine.setHash(HashMb)) {
                 if (log) std::fprintf(log, "datagen: cannot write %s or have its table\n", path.c_str());
