@@ -1,0 +1,50 @@
+"""The calibration runner's arithmetic: the rating fit with rungs held, and
+the relabelled table it proposes."""
+import math
+import unittest
+
+import levels
+
+TABLE = [(1000, 1000, 2, 8, 300, 150), (1200, 4000, 4, 6, 200, 100), (1400, 16000, 6, 4, 100, 50)]
+
+
+class Fit(unittest.TestCase):
+    def test_an_even_score_against_a_rung_lands_on_its_rating(self):
+        games = [("A", "R", 1.0), ("A", "R", 0.0)] * 20
+        rating, errors = levels.fit(games, {"R": 1600.0})
+        self.assertAlmostEqual(rating["A"], 1600.0, delta=1)
+        self.assertTrue(50 < errors["A"] < 150)
+
+    def test_three_in_four_is_about_191_points(self):
+        games = [("A", "R", 1.0)] * 30 + [("A", "R", 0.0)] * 10
+        rating, _ = levels.fit(games, {"R": 1600.0})
+        self.assertAlmostEqual(rating["A"], 1600 + 400 * math.log10(3), delta=1)
+
+
+class Propose(unittest.TestCase):
+    def test_the_table_interpolates_as_the_engine_does(self):
+        self.assertEqual(levels.level_at(TABLE, 1200), TABLE[1])
+        # Nodes geometrically (1000 to 4000: 2000 halfway), the rest
+        # linearly with halves rounded away from zero.
+        self.assertEqual(levels.level_at(TABLE, 1100), (1100, 2000, 3, 7, 250, 125))
+        self.assertEqual(levels.level_at(TABLE, 1300), (1300, 8000, 5, 5, 150, 75))
+        self.assertEqual(levels.level_at(TABLE, 1050), (1050, 1414, 3, 8, 275, 138))
+        self.assertEqual(levels.level_at(TABLE, 900), (1000, *TABLE[0][1:]))
+
+    def test_a_table_measured_200_low_moves_up_by_200(self):
+        measured = {elo: elo - 200.0 for elo, *_ in TABLE}
+        proposed = levels.propose(TABLE, measured, [800, 1000, 1200, 1400])
+        # 1200 and 1400 lie beyond what was measured (up to 1200).
+        self.assertEqual([row[0] for row in proposed], [800, 1000, 1200])
+        self.assertEqual(proposed[0], (800, *TABLE[0][1:]))
+        self.assertEqual(proposed[1], (1000, *TABLE[1][1:]))
+        self.assertEqual(proposed[2], (1200, *TABLE[2][1:]))
+
+    def test_the_engine_table_reads_back(self):
+        table = levels.anchor_table()
+        self.assertGreaterEqual(len(table), 2)
+        self.assertEqual([row[0] for row in table], sorted(row[0] for row in table))
+
+
+if __name__ == "__main__":
+    unittest.main()
