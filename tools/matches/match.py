@@ -18,6 +18,11 @@ from the opening where the saved games stopped, and the report covers them
 all. A match that outlasts a session goes on in the next one this way. (A
 pair cut in half keeps its one game; the next pair starts afresh.)
 
+With --concurrency K, K referees play at once (for one-thread engines, one
+a core), each a share of the openings in a folder slot-<i> of its own; their
+games are gathered into the match's games.pgn when all have finished, and
+--resume goes on in each slot.
+
 Engines are commands (with arguments, e.g. "gnuchess --xboard"); UCI ones
 run through polyglot. --nodes N gives each move N nodes of virtual time
 (xboard's nps mode: st 1 and nps N): only for engines that honour the
@@ -136,6 +141,8 @@ def parse_args(argv):
     p.add_argument("--elo1", type=float, default=10.0)
     p.add_argument("--alpha", type=float, default=0.05)
     p.add_argument("--beta", type=float, default=0.05)
+    p.add_argument("--concurrency", type=int, default=1,
+                   help="games played at once, each by its own referee (one a core)")
     args = p.parse_args(argv)
     if not args.pgn and not (args.first and args.second):
         p.error("two engine commands, or --pgn, are needed")
@@ -172,6 +179,53 @@ def run_watched(cmd, args, pgn, env, log):
             message = f"fault: no game saved for {limit:.0f} s: xboard and its engines were stopped"
             log.write(message + "\n")
             print(message, flush=True)
+
+
+def slots(args):
+    """The match split for --concurrency K: slot i plays the openings i, i+K,
+    i+2K, ... (both colours each), in a folder of its own, so the slots
+    together play the openings a single referee would, and each resumes
+    from its own PGN. Each slot's arguments, and its share of the games."""
+    lines = read_positions(args.openings)
+    pairs = (args.games + 1) // 2
+    result = []
+    for i in range(args.concurrency):
+        share = pairs // args.concurrency + (1 if i < pairs % args.concurrency else 0)
+        slot = argparse.Namespace(**vars(args))
+        slot.out = os.path.join(args.out, f"slot-{i + 1}")
+        slot.games = min(2 * share, args.games - sum(s.games for s in result))
+        os.makedirs(slot.out, exist_ok=True)
+        slot.openings = os.path.join(slot.out, "openings.fen")
+        with open(slot.openings, "w", encoding="utf-8") as f:
+            f.writelines(lines[i::args.concurrency])
+        result.append(slot)
+    return result
+
+
+def play_concurrently(args):
+    """Plays the slots at once (a referee each, started a few seconds apart
+    so that xvfb-run's displays do not collide) and gathers their games into
+    the match's games.pgn, in the slots' order."""
+    import threading
+    args.out = os.path.abspath(args.out)
+    os.makedirs(args.out, exist_ok=True)
+    parts = slots(args)
+    threads = []
+    for slot in parts:
+        threads.append(threading.Thread(target=play, args=(slot,)))
+        threads[-1].start()
+        time.sleep(3)
+    for thread in threads:
+        thread.join()
+    pgn = os.path.join(args.out, "games.pgn")
+    with open(pgn, "w", encoding="utf-8") as merged:
+        for slot in parts:
+            path = os.path.join(slot.out, "games.pgn")
+            if os.path.exists(path):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    merged.write(f.read().rstrip("\n") + "\n\n")
+    first = engine_name(args.first, args.first_name)
+    return pgn, first, engine_name(args.second, args.second_name, first)
 
 
 def play(args):
@@ -211,6 +265,8 @@ def main(argv):
     args = parse_args(argv)
     if args.pgn:
         pgn, first, second = args.pgn, args.first_name, args.second_name
+    elif args.concurrency > 1:
+        pgn, first, second = play_concurrently(args)
     else:
         pgn, first, second = play(args)
     if not os.path.exists(pgn):

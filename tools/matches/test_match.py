@@ -23,6 +23,26 @@ class OpeningsFrom(unittest.TestCase):
         self.assertEqual(match.openings_from([], 5), [])
 
 
+class Slots(unittest.TestCase):
+    def test_the_slots_share_the_openings_and_games_of_one_referee(self):
+        with tempfile.TemporaryDirectory() as out:
+            openings = os.path.join(out, "book.fen")
+            with open(openings, "w") as f:
+                f.writelines(f"fen {i}\n" for i in range(7))
+            for games, concurrency, shares in [(10, 2, [6, 4]), (9, 2, [6, 3]), (4, 3, [2, 2, 0])]:
+                with self.subTest(games=games, concurrency=concurrency):
+                    args = match.parse_args(["a", "b", "-n", str(games), "--openings", openings,
+                                             "--out", out, "--concurrency", str(concurrency)])
+                    parts = match.slots(args)
+                    self.assertEqual([s.games for s in parts], shares)
+                    played = []
+                    for slot in parts:
+                        lines = match.read_positions(slot.openings)
+                        played += lines[:(slot.games + 1) // 2]
+                    self.assertEqual(sorted(played),
+                                     sorted(f"fen {i}\n" for i in range((games + 1) // 2)))
+
+
 class StuckReferee(unittest.TestCase):
     def test_a_referee_that_saves_no_game_is_stopped_with_all_it_started(self):
         with tempfile.TemporaryDirectory() as out:
