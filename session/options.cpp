@@ -21,7 +21,7 @@ constexpr std::size_t MostPathLength = 4095;
 constexpr int DefaultElo = 1500;
 
 constexpr std::string_view ModeNames[] = {"Classic", "Strong"};
-constexpr std::string_view EvaluationNames[] = {"Handcrafted", "Network"};
+constexpr std::string_view EvaluationNames[] = {"Network", "Handcrafted"};
 
 // The values that the search does not keep itself.
 int nullMoveSetting = 1;
@@ -37,7 +37,7 @@ int chess960 = 0;
 int analyseMode = 0;
 int limitStrength = 0;
 int elo = DefaultElo;
-int evaluation = HandcraftedEvaluation;
+int evaluation = NetworkEvaluation;
 char bookFile[MostPathLength + 1] = "";
 char evalFile[MostPathLength + 1] = "";
 const char* note = nullptr;
@@ -106,10 +106,10 @@ const Option Options[OptionCount] = {
      &limitStrength, strongOptionChanged},
     {OptionId::Elo, "UCI_Elo", OptionType::Spin, DefaultElo, strong::LowestLevelElo, strong::HighestLevelElo, true,
      nullptr, XboardForm::Feature, &elo, nullptr},
-    // The network becomes the default once it has beaten the hand-crafted
-    // evaluation in a match.
-    {OptionId::Evaluation, "Evaluation", OptionType::Combo, HandcraftedEvaluation, HandcraftedEvaluation,
-     NetworkEvaluation, true, EvaluationNames, XboardForm::Feature, &evaluation, strongOptionChanged},
+    // The network is the default: it beat the hand-crafted evaluation in an
+    // SPRT at 10 s + 0.1 s (README). The hand-crafted one stays for comparison.
+    {OptionId::Evaluation, "Evaluation", OptionType::Combo, NetworkEvaluation, NetworkEvaluation,
+     HandcraftedEvaluation, true, EvaluationNames, XboardForm::Feature, &evaluation, strongOptionChanged},
     {OptionId::EvalFile, "EvalFile", OptionType::String, 0, 0, 0, FileOptionsOffered, nullptr, XboardForm::Feature, nullptr,
      strongOptionChanged},
 };

@@ -29,7 +29,7 @@ enum class OptionId {
     AnalyseMode,   // a GUI analyses: the book does not answer
     LimitStrength, // the strong engine plays at the level UCI_Elo names
     Elo,           // that level
-    Evaluation,    // the strong engine's evaluation: Handcrafted or Network
+    Evaluation,    // the strong engine's evaluation: Network or Handcrafted
     EvalFile,      // a network file instead of the built-in network
 };
 
@@ -40,7 +40,7 @@ enum class OptionType { Check, Spin, Combo, Button, String };
 enum class XboardForm { Feature, Memory, Cores, Variant, None };
 
 enum EngineMode { ClassicMode = 0, StrongMode = 1 };
-enum EvaluationChoice { HandcraftedEvaluation = 0, NetworkEvaluation = 1 };
+enum EvaluationChoice { NetworkEvaluation = 0, HandcraftedEvaluation = 1 };
 
 struct Option {
     OptionId id;

@@ -217,8 +217,8 @@ TEST(StrongOptions, AnUnreadableBookFileIsNamedAndTheEngineGoesOn) {
     EXPECT_EQ(withStart(out, "bestmove ").size(), 1u);
 }
 
-// The evaluation's option: the network scores the position otherwise than
-// the hand-crafted evaluation; a network file is read, and one that cannot be
+// The evaluation's option: the network, the default, scores the position
+// otherwise than the hand-crafted evaluation; a network file is read, and one that cannot be
 // used is named while the built-in network goes on scoring.
 TEST(StrongOptions, TheNetworkScoresAndABadNetworkFileLeavesTheBuiltInOne) {
     const std::filesystem::path text = std::filesystem::temp_directory_path() / ("osprey-not-a-network-" + std::to_string(getpid()) + ".net");
@@ -239,7 +239,8 @@ TEST(StrongOptions, TheNetworkScoresAndABadNetworkFileLeavesTheBuiltInOne) {
          "info string network file not used: cannot read /no/such.net; the built-in network stays"},
         {"text file", "setoption name EvalFile value " + text.string() + "\n" + network,
          "info string network file not used: " + text.string() + ": not a network file; the built-in network stays"},
-        {"hand-crafted", "", ""},
+        {"by default", "", ""},
+        {"hand-crafted", "setoption name Evaluation value Handcrafted\n", ""},
     };
     std::vector<std::string> scores;
     for (const Run& r : runs) {
@@ -254,8 +255,8 @@ TEST(StrongOptions, TheNetworkScoresAndABadNetworkFileLeavesTheBuiltInOne) {
         scores.push_back(wordAfter(depth1[0], "cp"));
     }
     std::filesystem::remove(text);
-    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(scores[i], scores[0]) << runs[i].name;
-    EXPECT_NE(scores[4], scores[0]);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(scores[i], scores[0]) << runs[i].name;
+    EXPECT_NE(scores[5], scores[0]);
 }
 
 TEST(StrongOptions, ABookFileAnswersAtOnce) {
@@ -330,7 +331,7 @@ TEST(StrongXboard, OffersTheModeAndTheTablesThroughItsFeatures) {
     for (const char* part : {" memory=1", " smp=1", " option=\"Mode -combo *Classic /// Strong\"",
                              " option=\"MultiPV -spin 1 1 256\"", " option=\"BookFile -file \"",
                              " option=\"Clear Hash -button\"", " option=\"UCI_LimitStrength -check 0\"",
-                             " option=\"UCI_Elo -spin 1500 1000 2800\"", " option=\"Evaluation -combo *Handcrafted /// Network\"",
+                             " option=\"UCI_Elo -spin 1500 1000 2800\"", " option=\"Evaluation -combo *Network /// Handcrafted\"",
                              " option=\"EvalFile -file \"", " done=1"})
         EXPECT_NE(features[0].find(part), std::string::npos) << part;
 }

@@ -155,7 +155,7 @@ TEST(UciHandshake, IdentifiesItselfAndOffersItsOptions) {
               "option name UCI_AnalyseMode type check default false\n"
               "option name UCI_LimitStrength type check default false\n"
               "option name UCI_Elo type spin default 1500 min 1000 max 2800\n"
-              "option name Evaluation type combo default Handcrafted var Handcrafted var Network\n"
+              "option name Evaluation type combo default Network var Network var Handcrafted\n"
               "option name EvalFile type string default <empty>\n"
               "uciok\n");
 }

@@ -130,7 +130,8 @@ SearchTotals driverSearches(int depth) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--strong") == 0) {
         constexpr int StrongDepth = 13;
-        const bool network = argc >= 4 && std::strcmp(argv[3], "network") == 0;
+        // The network by default, as in Strong mode; "handcrafted" for the other.
+        const bool network = !(argc >= 4 && std::strcmp(argv[3], "handcrafted") == 0);
         return strongBench(argc >= 3 ? std::atoi(argv[2]) : StrongDepth, network);
     }
     int depth = DefaultDepth;

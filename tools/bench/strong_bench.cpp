@@ -1,6 +1,7 @@
 // bench --strong: the strong engine's fixed-depth searches on a fixed list
 // of positions, one thread and a 16 MB table; the node total is its signature
-// (with the hand-crafted evaluation, or with the built-in network).
+// (with the built-in network, Strong mode's default, or with the hand-crafted
+// evaluation).
 #include "strong_bench.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Nodes per second of the WebAssembly build against the native one, side by
-# side: each bench (classic, strong, strong with the network) runs natively
+# side: each bench (classic, strong with the network, strong hand-crafted) runs natively
 # then under Node, ROUNDS times (default 3), and the best figure of each is
 # printed. Run it on an otherwise idle machine, after `make build wasm`.
 #   tools/wasm/speed.sh [NATIVE_BUILD [WASM_BUILD [ROUNDS]]]
@@ -17,7 +17,7 @@ nps() {
 }
 
 printf '%-22s %12s %12s %7s\n' bench native wasm ratio
-for args in "" "--strong" "--strong 13 network"; do
+for args in "" "--strong" "--strong 13 handcrafted"; do
   best_native=0
   best_wasm=0
   i=0

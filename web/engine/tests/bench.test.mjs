@@ -1,5 +1,5 @@
-// bench.wasm's signatures: the strong engine's, with the hand-crafted
-// evaluation and with the network, are the native ones (README's lines);
+// bench.wasm's signatures: the strong engine's, with the network and with
+// the hand-crafted evaluation, are the native ones (README's lines);
 // the classic engine's differs from the native one, since its keys come from
 // the C library's rand, and is README's 'WebAssembly bench signature:' line.
 //   node bench.test.mjs BUILD_WASM_FOLDER
@@ -20,7 +20,7 @@ function signature(name) {
 
 const cases = [
   ['Strong bench signature', ['--strong'], (last) => last],
-  ['Strong network bench signature', ['--strong', '13', 'network'], (last) => last],
+  ['Strong hand-crafted bench signature', ['--strong', '13', 'handcrafted'], (last) => last],
   ['WebAssembly bench signature', [], (last) => last.split(' ')[0]],
 ];
 
