@@ -34,6 +34,15 @@ constexpr int LosingScore = -150;
 // played instead, in centipawns (the level's margin, if smaller).
 constexpr int RecaptureSlack = 100;
 
+// From this label up a level does not throw pieces away: its move is searched
+// again alone with at least GuardNodes, and when that search finds it losing
+// more than GuardDrop against the lines' own view (a tactic the shallow
+// search missed), the level's lines are searched again with that budget and
+// the level chooses among them.
+constexpr int GuardFromElo = 1800;
+constexpr std::int64_t GuardNodes = 100000;
+constexpr int GuardDrop = 150;
+
 int between(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
 
 std::uint64_t mix(std::uint64_t x) {
@@ -178,14 +187,19 @@ private:
     int shown_;
 };
 
-// A search of these moves alone, one line, after the level's first search:
-// that one already waited for its stop or ponder hit, so this one does not.
+// A search after the level's first one: that one already waited for its
+// stop or ponder hit, so this one does not, and it is not reported.
+Result searchAgain(Engine& engine, Limits limits, LevelRelay& relay, int lines) {
+    limits.ponder = limits.infinite = false;
+    engine.setMultiPV(lines);
+    relay.followUp = true;
+    return engine.search(limits, relay);
+}
+
+// A search of these moves alone, one line, after the level's first search.
 Result searchMovesAlone(Engine& engine, Limits limits, LevelRelay& relay, std::vector<Move> moves, RootLine* line) {
     limits.searchmoves = std::move(moves);
-    limits.ponder = limits.infinite = false;
-    engine.setMultiPV(1);
-    relay.followUp = true;
-    const Result result = engine.search(limits, relay);
+    const Result result = searchAgain(engine, limits, relay, 1);
     if (engine.rootLines(line, 1) == 0) *line = RootLine{result.best, -Infinite};
     return result;
 }
@@ -194,6 +208,7 @@ Result searchMovesAlone(Engine& engine, Limits limits, LevelRelay& relay, std::v
 
 Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Position& pos, const Level& level,
                      std::uint64_t seed, Square recapture, int shown) {
+    const std::int64_t nodesGiven = limits.nodes;
     limits.nodes = tighter(limits.nodes, level.nodes);
     const int depthGiven = limits.depth;
     limits.depth = static_cast<int>(tighter(limits.depth, level.depth));
@@ -224,14 +239,38 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
         alone = RootLine{chosen, -Infinite};
         for (int i = 0; i < count; ++i)
             if (lines[i].move == chosen) alone = lines[i];
-        if ((first < count && chosen != lines[first].move) || alone.score == -Infinite) {
-            // The pick searched alone, with the level's budget but not its
-            // depth cap: a loss the lines' shallow search missed shows.
+        const bool guarded = level.elo >= GuardFromElo && level.lines > 1;
+        const bool pick = (first < count && chosen != lines[first].move) || alone.score == -Infinite;
+        if (pick || guarded) {
+            // The pick searched alone, with the level's budget (the guard's,
+            // if larger) but not its depth cap: a loss the lines' shallow
+            // search missed shows.
             limits.depth = depthGiven;
+            if (guarded) limits.nodes = tighter(nodesGiven, std::max(level.nodes, GuardNodes));
+            const int seen = alone.score;
             const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
             found.nodes += check.nodes;
             found.timeMs = std::max(found.timeMs, check.timeMs);
-            if (first < count && lines[first].score - alone.score > levelMargin(level, lines[first].score)) {
+            const bool dropped = pick && first < count &&
+                                 lines[first].score - alone.score > levelMargin(level, lines[first].score);
+            if (guarded && (dropped || (seen != -Infinite && seen - alone.score > GuardDrop))) {
+                // The lines again, with the guard's budget.
+                const Result again = searchAgain(engine, limits, relay, level.lines);
+                found.nodes += again.nodes;
+                found.timeMs = std::max(found.timeMs, again.timeMs);
+                const int counted = engine.rootLines(lines, MaxMoves);
+                const Move second = chooseLevelMove(pos, lines, counted, level, seed, recapture);
+                if (!second.isNone()) {
+                    chosen = second;
+                    alone = RootLine{chosen, -Infinite};
+                    for (int i = 0; i < counted; ++i)
+                        if (lines[i].move == chosen) alone = lines[i];
+                    found.best = again.best;
+                    found.ponder = again.ponder;
+                    found.score = again.score;
+                    found.mate = again.mate;
+                }
+            } else if (dropped) {
                 chosen = lines[first].move;
                 alone = lines[first];
             }

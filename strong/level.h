@@ -5,8 +5,9 @@
 // keyed to the position after the move and the game's seed (the same
 // position gets the same blur all game long). A pick other than the best is
 // searched again alone and kept only if it still loses at most the margin.
-// Mates in one, moves that allow one, and recaptures are never left to
-// chance.
+// From 1800 up every move is, with a larger budget, and a move found to throw
+// material away sends the level back to its lines with that budget. Mates in
+// one, moves that allow one, and recaptures are never left to chance.
 #pragma once
 
 #include <cstdint>

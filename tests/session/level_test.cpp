@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         HumaneCase{"QueenRaidAllowsMate", "6k1/5ppp/8/q7/8/8/P4PPP/3R2K1 b - - 0 1", "", "a5a2", false},
         HumaneCase{"RecapturesTheKnight", "r5k1/p5pp/5n2/6B1/8/8/P5PP/R5K1 w - - 0 1", "g5f6", "g7f6", true},
         HumaneCase{"RecapturesTheQueen", "3q2k1/pp3ppp/8/8/8/8/PP3PPK/R2Q4 b - - 0 1", "d8d1", "a1d1", true},
-        // Taking the rook back gives the queen for it.
-        HumaneCase{"NoRecaptureThatLosesTheQueen", "6k1/4qppp/8/4p3/4R3/8/5PPP/4R1K1 w - - 0 1", "e4e5", "e7e5",
+        // Taking the rook back gives the queen for it, while a queen move
+        // keeps the balance (h6 leaves the king a square: no mate on e8).
+        HumaneCase{"NoRecaptureThatLosesTheQueen", "6k1/4qpp1/7p/4p3/4R3/8/5PPP/4R1K1 w - - 0 1", "e4e5", "e7e5",
                    false}),
     [](const auto& param) { return std::string(param.param.name); });
 
