@@ -79,6 +79,9 @@ def xboard_command(args, pgn, first, second):
            # A threefold repetition ends the game at once: polyglot may claim
            # one a move late, which xboard rules a false claim and a loss.
            "-repeatsToDraw", "3",
+           # No tablebase paths from xboard's settings: the engines play on
+           # their own (and Debian's Ethereal exits when given a Syzygy path).
+           "-egtFormats", "",
            "-fcp", absolute_command(args.first), "-scp", absolute_command(args.second), "-fn", first, "-sn", second,
            "-mg", str(args.games - args.done), "-sgf", pgn]
     if args.first_uci:
