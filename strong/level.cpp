@@ -204,6 +204,38 @@ Result searchMovesAlone(Engine& engine, Limits limits, LevelRelay& relay, std::v
     return result;
 }
 
+struct Checked {
+    Move move;
+    RootLine line;
+    bool missed;  // the move's own search found it worse than its line said
+    std::uint64_t nodes;
+    std::int64_t timeMs;
+};
+
+// The level's choice made good: a pick other than the best line that allows
+// no mate in one is searched alone (within limits, so with no depth cap) and
+// replaced by that line when it loses more than the level's margin; with
+// `always`, the best line is searched alone too.
+Checked checkChoice(Engine& engine, const Limits& limits, LevelRelay& relay, const Position& pos,
+                    const RootLine* lines, int count, Move chosen, const Level& level, bool always) {
+    int first = 0;
+    while (first < count && allowsMateInOne(pos, lines[first].move)) ++first;
+    Checked checked{chosen, RootLine{chosen, -Infinite}, false, 0, 0};
+    for (int i = 0; i < count; ++i)
+        if (lines[i].move == chosen) checked.line = lines[i];
+    const bool pick = (first < count && chosen != lines[first].move) || checked.line.score == -Infinite;
+    if (!pick && !always) return checked;
+    const int seen = checked.line.score;
+    const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &checked.line);
+    checked.nodes = check.nodes;
+    checked.timeMs = check.timeMs;
+    const bool dropped =
+        pick && first < count && lines[first].score - checked.line.score > levelMargin(level, lines[first].score);
+    checked.missed = dropped || (seen != -Infinite && seen - checked.line.score > GuardDrop);
+    if (dropped) checked = Checked{lines[first].move, lines[first], true, checked.nodes, checked.timeMs};
+    return checked;
+}
+
 }  // namespace
 
 Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Position& pos, const Level& level,
@@ -219,6 +251,12 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
     const int count = engine.rootLines(lines, MaxMoves);
     Move chosen = chooseLevelMove(pos, lines, count, level, seed, recapture);
     RootLine alone;
+    // The searches after the first have no depth cap, and from GuardFromElo
+    // up the guard's budget.
+    const bool guarded = level.elo >= GuardFromElo && level.lines > 1;
+    Limits after = limits;
+    after.depth = depthGiven;
+    if (guarded) after.nodes = tighter(nodesGiven, std::max(level.nodes, GuardNodes));
     if (chosen.isNone()) {
         // Every line allows a mate in one that another move avoids: those
         // moves alone are searched.
@@ -228,53 +266,32 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
         for (const Move m : legal)
             if (!allowsMateInOne(pos, m)) saving.push_back(m);
         const Result before = found;
-        found = searchMovesAlone(engine, limits, relay, std::move(saving), &alone);
+        found = searchMovesAlone(engine, guarded ? after : limits, relay, std::move(saving), &alone);
         found.nodes += before.nodes;
         chosen = found.best;
     } else {
-        // The best line that allows no mate in one: what a pick is measured
-        // against, and what is played instead of a pick that fails.
-        int first = 0;
-        while (first < count && allowsMateInOne(pos, lines[first].move)) ++first;
-        alone = RootLine{chosen, -Infinite};
-        for (int i = 0; i < count; ++i)
-            if (lines[i].move == chosen) alone = lines[i];
-        const bool guarded = level.elo >= GuardFromElo && level.lines > 1;
-        const bool pick = (first < count && chosen != lines[first].move) || alone.score == -Infinite;
-        if (pick || guarded) {
-            // The pick searched alone, with the level's budget (the guard's,
-            // if larger) but not its depth cap: a loss the lines' shallow
-            // search missed shows.
-            limits.depth = depthGiven;
-            if (guarded) limits.nodes = tighter(nodesGiven, std::max(level.nodes, GuardNodes));
-            const int seen = alone.score;
-            const Result check = searchMovesAlone(engine, limits, relay, {chosen}, &alone);
-            found.nodes += check.nodes;
-            found.timeMs = std::max(found.timeMs, check.timeMs);
-            const bool dropped = pick && first < count &&
-                                 lines[first].score - alone.score > levelMargin(level, lines[first].score);
-            if (guarded && (dropped || (seen != -Infinite && seen - alone.score > GuardDrop))) {
-                // The lines again, with the guard's budget.
-                const Result again = searchAgain(engine, limits, relay, level.lines);
-                found.nodes += again.nodes;
-                found.timeMs = std::max(found.timeMs, again.timeMs);
-                const int counted = engine.rootLines(lines, MaxMoves);
-                const Move second = chooseLevelMove(pos, lines, counted, level, seed, recapture);
-                if (!second.isNone()) {
-                    chosen = second;
-                    alone = RootLine{chosen, -Infinite};
-                    for (int i = 0; i < counted; ++i)
-                        if (lines[i].move == chosen) alone = lines[i];
-                    found.best = again.best;
-                    found.ponder = again.ponder;
-                    found.score = again.score;
-                    found.mate = again.mate;
-                }
-            } else if (dropped) {
-                chosen = lines[first].move;
-                alone = lines[first];
+        Checked checked = checkChoice(engine, after, relay, pos, lines, count, chosen, level, guarded);
+        found.nodes += checked.nodes;
+        found.timeMs = std::max(found.timeMs, checked.timeMs);
+        if (guarded && checked.missed) {
+            // The lines again, with the guard's budget, and the choice again.
+            const Result again = searchAgain(engine, after, relay, level.lines);
+            found.nodes += again.nodes;
+            found.timeMs = std::max(found.timeMs, again.timeMs);
+            const int counted = engine.rootLines(lines, MaxMoves);
+            const Move second = chooseLevelMove(pos, lines, counted, level, seed, recapture);
+            if (!second.isNone()) {
+                checked = checkChoice(engine, after, relay, pos, lines, counted, second, level, false);
+                found.nodes += checked.nodes;
+                found.timeMs = std::max(found.timeMs, checked.timeMs);
+                found.best = again.best;
+                found.ponder = again.ponder;
+                found.score = again.score;
+                found.mate = again.mate;
             }
         }
+        chosen = checked.move;
+        alone = checked.line;
         if (chosen != found.best) {
             found.ponder = NoMove;
             found.score = reportedScore(alone.score, &found.mate);

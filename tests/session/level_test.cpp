@@ -1,6 +1,7 @@
 // The strength levels: the humane rules hold at the lowest level and at
-// 1800 whatever the game's seed, a seed plays the same game again, and a
-// level switched off leaves the full-strength search as it was.
+// 1800 whatever the game's seed, no piece is thrown away from 1800 up, a
+// seed plays the same game again, and a level switched off leaves the
+// full-strength search as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,43 @@ INSTANTIATE_TEST_SUITE_P(
         // keeps the balance (h6 leaves the king a square: no mate on e8).
         HumaneCase{"NoRecaptureThatLosesTheQueen", "6k1/4qpp1/7p/4p3/4R3/8/5PPP/4R1K1 w - - 0 1", "e4e5", "e7e5",
                    false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// From 1800 up a level throws no piece away in a quiet position: moves a
+// level played in match games before its move was checked by a deeper
+// search, each of which a deep search finds losing a piece or more.
+struct ThrownCase {
+    const char* name;
+    const char* fen;
+    const char* move;  // must not be played
+};
+
+class NoPieceThrown : public Levels, public ::testing::WithParamInterface<ThrownCase> {};
+
+TEST_P(NoPieceThrown, From1800Up) {
+    const ThrownCase& c = GetParam();
+    for (const int elo : {1800, 2000}) {
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            setLevelSeed(seed);
+            playAt(elo);
+            startGuiGame();
+            setUp(c.fen, "");
+            const ThinkResult result = thinkNow();
+            ASSERT_TRUE(result.hasMove);
+            EXPECT_NE(handMoveText(result.move), c.move) << "level " << elo << ", seed " << seed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NoPieceThrown,
+    ::testing::Values(
+        // Qh7 mates: of the moves that stop it, Re8 gives the king f8 and
+        // the attack goes on.
+        ThrownCase{"LuftThatLosesTheGame", "r2q1rk1/pb1nbpp1/1p2p2p/3pP3/P1p4B/2P1P3/1PQN1PPP/RB3RK1 b - - 2 10",
+                   "f8e8"},
+        // Taking the rook back walks into a mating net.
+        ThrownCase{"RecaptureIntoAMatingNet", "4r3/5k2/2q1ppR1/3b3p/1p1P1Q2/7P/5PP1/r1B1R1K1 b - - 0 36", "f7g6"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A short self-play at a level, from the start position.
