@@ -12,7 +12,7 @@ batch resumes the pairing's match where its file stops, openings included,
 across sessions, and a run can be repeated after any change to the engine
 (use a new folder, named for the commit, to start afresh).
 
-  tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10]
+  tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10] [--concurrency K]
       [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only] [--propose]
 
 Prints each anchor's fitted rating with its 95% interval and the games
@@ -96,7 +96,8 @@ def play_batch(args, anchor, opponent, games, have, rung_table):
     cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py"), engine, command,
            "-n", str(have + games), "--resume", "--out", pairing_folder(args.out, anchor, opponent),
            "--tc", args.tc, "--inc", str(args.inc), "--first-options", first_options,
-           "--first-name", anchor_name(anchor), "--second-name", opponent]
+           "--first-name", anchor_name(anchor), "--second-name", opponent,
+           "--concurrency", str(args.concurrency)]
     if uci:
         cmd.append("--second-uci")
     if options:
@@ -208,6 +209,8 @@ def main(argv):
     p.add_argument("--out", default=os.path.join(ROOT, "build", "levels"))
     p.add_argument("--only", help="comma-separated opponents to play, rungs or anchors (Osprey-L1400), "
                    "in place of the nearest rungs: for a survey of levels whose labels are still far off")
+    p.add_argument("--concurrency", type=int, default=1,
+                   help="games at once (match.py's); a pairing keeps the value it started with")
     p.add_argument("--fit-only", action="store_true")
     p.add_argument("--propose", action="store_true",
                    help="print a relabelled anchor table from the fitted ratings")

@@ -212,6 +212,13 @@ def play_concurrently(args):
     import threading
     args.out = os.path.abspath(args.out)
     os.makedirs(args.out, exist_ok=True)
+    pgn = os.path.join(args.out, "games.pgn")
+    first = engine_name(args.first, args.first_name)
+    second = engine_name(args.second, args.second_name, first)
+    if args.resume and os.path.exists(pgn) and not os.path.isdir(os.path.join(args.out, "slot-1")):
+        # Games of a single referee: the slots would write over them.
+        print(f"fault: {pgn} was played without --concurrency; go on without it")
+        return pgn, first, second
     parts = slots(args)
     threads = []
     for slot in parts:
@@ -220,15 +227,13 @@ def play_concurrently(args):
         time.sleep(3)
     for thread in threads:
         thread.join()
-    pgn = os.path.join(args.out, "games.pgn")
     with open(pgn, "w", encoding="utf-8") as merged:
         for slot in parts:
             path = os.path.join(slot.out, "games.pgn")
             if os.path.exists(path):
                 with open(path, encoding="utf-8", errors="replace") as f:
                     merged.write(f.read().rstrip("\n") + "\n\n")
-    first = engine_name(args.first, args.first_name)
-    return pgn, first, engine_name(args.second, args.second_name, first)
+    return pgn, first, second
 
 
 def play(args):

@@ -43,6 +43,18 @@ class Slots(unittest.TestCase):
                                      sorted(f"fen {i}\n" for i in range((games + 1) // 2)))
 
 
+    def test_games_of_a_single_referee_are_not_written_over(self):
+        with tempfile.TemporaryDirectory() as out:
+            pgn = os.path.join(out, "games.pgn")
+            with open(pgn, "w") as f:
+                f.write("[Result \"1-0\"]\n\n1. e4 1-0\n")
+            args = match.parse_args(["a", "b", "-n", "4", "--out", out, "--resume", "--concurrency", "2"])
+            match.play_concurrently(args)
+            self.assertFalse(os.path.exists(os.path.join(out, "slot-1")))
+            with open(pgn) as f:
+                self.assertIn("1. e4", f.read())
+
+
 class StuckReferee(unittest.TestCase):
     def test_a_referee_that_saves_no_game_is_stopped_with_all_it_started(self):
         with tempfile.TemporaryDirectory() as out:
