@@ -104,8 +104,13 @@ void Worker::checkLimits() {
         if (total >= std::uint64_t(limits.nodes)) shared_.stop.store(true, std::memory_order_relaxed);
     }
     if (n < nextCheck_) return;
-    nextCheck_ = n + 2048;
-    if (shared_.listener) shared_.listener->poll();
+    // The clock often enough that a slow node (a build with checks, a slow
+    // machine) cannot carry a search far past its limit; the caller less often.
+    nextCheck_ = n + 256;
+    if (shared_.listener && n >= nextPoll_) {
+        nextPoll_ = n + 2048;
+        shared_.listener->poll();
+    }
     if (completedDepth_ >= 1 && !shared_.pondering.load(std::memory_order_relaxed) &&
         shared_.time.stopNow(shared_.plannedElapsedMs()))
         shared_.stop.store(true, std::memory_order_relaxed);
@@ -584,7 +589,7 @@ constexpr int MatePastPlies = 8;
 
 void Worker::run() {
     const Position& root = shared_.root;
-    nextCheck_ = 0;
+    nextCheck_ = nextPoll_ = 0;
     completedDepth_ = 0;
     rootMoves_.clear();
     MoveList list;

@@ -109,7 +109,7 @@ private:
     int seldepth_ = 0;
     int rootDepth_ = 0;
     int pvIndex_ = 0;
-    std::uint64_t nextCheck_ = 0;
+    std::uint64_t nextCheck_ = 0, nextPoll_ = 0;
     std::vector<RootMove> rootMoves_;
     std::vector<chess::Key> keys_;  // the game's keys, then one per ply of the path
     std::size_t rootKeyIndex_ = 0;
