@@ -100,6 +100,8 @@ def play_batch(args, anchor, opponent, games, have, rung_table):
            "--concurrency", str(args.concurrency)]
     if uci:
         cmd.append("--second-uci")
+    if args.debug:
+        cmd.append("--debug")
     if options:
         cmd += ["--second-options", options]
     subprocess.run(["nice", "-n", "10"] + cmd, check=False, stdout=subprocess.DEVNULL)
@@ -211,6 +213,8 @@ def main(argv):
                    "in place of the nearest rungs: for a survey of levels whose labels are still far off")
     p.add_argument("--concurrency", type=int, default=1,
                    help="games at once (match.py's); a pairing keeps the value it started with")
+    p.add_argument("--debug", action="store_true",
+                   help="keep xboard's debug log of every referee run (match.py's)")
     p.add_argument("--fit-only", action="store_true")
     p.add_argument("--propose", action="store_true",
                    help="print a relabelled anchor table from the fitted ratings")

@@ -109,7 +109,9 @@ def xboard_command(args, pgn, first, second):
         cmd += ["-lpf", os.path.abspath(args.openings), "-lpi", "-2",
                 "-rewindIndex", str(positions)]
     if args.debug:
-        cmd += ["-debug", "-nameOfDebugFile", os.path.join(args.out, "xboard.debug")]
+        # One file a referee run, named for the games saved before it, so a
+        # resumed match keeps the log of the run that went wrong.
+        cmd += ["-debug", "-nameOfDebugFile", os.path.join(args.out, f"xboard-{args.done}.debug")]
     return cmd
 
 
