@@ -31,6 +31,7 @@ Needs xboard, xvfb and polyglot for UCI engines (Debian packages).
 """
 import argparse
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -72,6 +73,27 @@ def openings_from(lines, done):
     return lines[start:] + lines[:start]
 
 
+def engine_command(args, command, uci, which):
+    return uci_command(args.out, command, which) if uci else absolute_command(command)
+
+
+def uci_command(out, command, which):
+    """A UCI engine's command for xboard: polyglot, as xboard's -fUCI would
+    start it, behind a script that first tells xboard to wait for the
+    features (feature done=0). Polyglot sends its own only once the engine
+    has answered, and xboard gives a silent engine two seconds before it
+    takes it for an old one and sets up the game in a way polyglot does not
+    follow: on a loaded machine Stockfish took 2.6 s to answer and then lost
+    on time without a move."""
+    path = os.path.join(out, f"{which}-uci.sh")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("#!/bin/sh\n"
+                "echo 'feature done=0'\n"
+                f"exec polyglot -noini -ec {shlex.quote(absolute_command(command))} -ed .\n")
+    os.chmod(path, 0o755)
+    return path
+
+
 def xboard_command(args, pgn, first, second):
     xboard = shutil.which("xboard") or "/usr/games/xboard"
     cmd = ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-xponder", "-quietPlay", "true",
@@ -82,12 +104,9 @@ def xboard_command(args, pgn, first, second):
            # No tablebase paths from xboard's settings: the engines play on
            # their own (and Debian's Ethereal exits when given a Syzygy path).
            "-egtFormats", "",
-           "-fcp", absolute_command(args.first), "-scp", absolute_command(args.second), "-fn", first, "-sn", second,
+           "-fcp", engine_command(args, args.first, args.first_uci, "first"),
+           "-scp", engine_command(args, args.second, args.second_uci, "second"), "-fn", first, "-sn", second,
            "-mg", str(args.games - args.done), "-sgf", pgn]
-    if args.first_uci:
-        cmd += ["-fUCI"]
-    if args.second_uci:
-        cmd += ["-sUCI"]
     if args.first_options:
         cmd += ["-firstOptions", args.first_options]
     if args.second_options:

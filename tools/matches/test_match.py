@@ -2,6 +2,7 @@
 stopped."""
 import argparse
 import os
+import subprocess
 import tempfile
 import time
 import unittest
@@ -53,6 +54,25 @@ class Slots(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(out, "slot-1")))
             with open(pgn) as f:
                 self.assertIn("1. e4", f.read())
+
+
+class UciEngine(unittest.TestCase):
+    def test_xboard_is_told_to_wait_before_polyglot_starts(self):
+        with tempfile.TemporaryDirectory() as out:
+            fake = os.path.join(out, "polyglot")
+            with open(fake, "w") as f:
+                f.write('#!/bin/sh\necho "polyglot $*"\n')
+            os.chmod(fake, 0o755)
+            args = match.parse_args(["osprey", "stockfish", "--second-uci", "--out", out])
+            args.done = 0
+            cmd = match.xboard_command(args, os.path.join(out, "games.pgn"), "a", "b")
+            self.assertNotIn("-sUCI", cmd)
+            script = cmd[cmd.index("-scp") + 1]
+            run = subprocess.run([script], capture_output=True, text=True, cwd=out,
+                                 env=dict(os.environ, PATH=out + os.pathsep + os.environ["PATH"]))
+            self.assertEqual(run.stdout.splitlines(),
+                             ["feature done=0", "polyglot -noini -ec stockfish -ed ."])
+            self.assertEqual(cmd[cmd.index("-fcp") + 1], "osprey")
 
 
 class StuckReferee(unittest.TestCase):
