@@ -15,15 +15,18 @@ using namespace chess;
 namespace {
 
 // The anchors, every 200 points. Their labels come from matches against the
-// rungs (tools/levels: a first survey found the earlier table about 250 points
-// too high) and move as the measurements grow. Errors shrink as the level
-// rises: a smaller margin and blur, a deeper and longer search; the top
-// anchor searches one line and picks it.
+// rungs (tools/levels) and move as the measurements grow. Errors shrink as
+// the level rises: a smaller margin and blur, a deeper and longer search.
+// From 1800 up a level also has a guard well above its own budget, so that
+// it does not throw pieces away; since the guard alone is worth several
+// hundred points, the search under it starts again from a shallow one, and
+// between 1600 and 1800 the guard grows from nothing as the search shrinks.
 constexpr Level Anchors[] = {
-    {1000, 930, 2, 7, 340, 165},     {1200, 1800, 3, 6, 250, 115},    {1400, 3500, 4, 5, 175, 75},
-    {1600, 6800, 5, 5, 125, 47},     {1800, 13300, 6, 4, 90, 34},     {2000, 26700, 7, 4, 63, 23},
-    {2200, 52000, 9, 3, 39, 15},     {2400, 100000, 11, 3, 22, 8},    {2600, 200000, 14, 2, 10, 4},
-    {2800, 300000, 20, 1, 0, 0},
+    {1000, 500, 1, 8, 420, 210, 500},        {1200, 1055, 2, 7, 323, 155, 1055},
+    {1400, 2620, 4, 5, 208, 92, 2620},       {1600, 6560, 5, 5, 128, 49, 6560},
+    {1800, 930, 2, 7, 200, 165, 100000},     {2000, 2980, 4, 5, 190, 85, 100000},
+    {2200, 9700, 6, 4, 106, 40, 100000},     {2400, 32800, 8, 4, 56, 21, 100000},
+    {2600, 106000, 11, 3, 21, 8, 212000},    {2800, 168000, 13, 2, 13, 5, 336000},
 };
 
 // A side whose best line scores below this is losing: its choice is
@@ -34,14 +37,16 @@ constexpr int LosingScore = -150;
 // played instead, in centipawns (the level's margin, if smaller).
 constexpr int RecaptureSlack = 100;
 
-// From this label up a level does not throw pieces away: its move is searched
-// again alone with at least GuardNodes, and when that search finds it losing
-// more than GuardDrop against the lines' own view (a tactic the shallow
-// search missed), the level's lines are searched again with that budget and
-// the level chooses among them.
-constexpr int GuardFromElo = 1800;
-constexpr std::int64_t GuardNodes = 100000;
+// A level whose guard is above its budget does not throw pieces away: its
+// move is searched again alone with the guard's budget, and when that search
+// finds it losing more than GuardDrop against the lines' own view (a tactic
+// the shallow search missed), the level's lines are searched again with that
+// budget and the level chooses among them.
 constexpr int GuardDrop = 150;
+
+std::int64_t geometric(std::int64_t a, std::int64_t b, double t) {
+    return std::llround(double(a) * std::pow(double(b) / double(a), t));
+}
 
 int between(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
 
@@ -73,8 +78,9 @@ Level levelFor(int elo) {
     const double t = double(elo - low.elo) / double(high->elo - low.elo);
     Level level;
     level.elo = elo;
-    // The budget grows geometrically between anchors.
-    level.nodes = std::llround(double(low.nodes) * std::pow(double(high->nodes) / double(low.nodes), t));
+    // The budgets change geometrically between anchors.
+    level.nodes = geometric(low.nodes, high->nodes, t);
+    level.guard = geometric(low.guard, high->guard, t);
     level.depth = between(low.depth, high->depth, t);
     level.lines = between(low.lines, high->lines, t);
     level.margin = between(low.margin, high->margin, t);
@@ -251,12 +257,12 @@ Result searchAtLevel(Engine& engine, Limits limits, Listener& listener, const Po
     const int count = engine.rootLines(lines, MaxMoves);
     Move chosen = chooseLevelMove(pos, lines, count, level, seed, recapture);
     RootLine alone;
-    // The searches after the first have no depth cap, and from GuardFromElo
-    // up the guard's budget.
-    const bool guarded = level.elo >= GuardFromElo && level.lines > 1;
+    // The searches after the first have no depth cap, and with a guard the
+    // guard's budget.
+    const bool guarded = level.guard > level.nodes && level.lines > 1;
     Limits after = limits;
     after.depth = depthGiven;
-    if (guarded) after.nodes = tighter(nodesGiven, std::max(level.nodes, GuardNodes));
+    if (guarded) after.nodes = tighter(nodesGiven, level.guard);
     if (chosen.isNone()) {
         // Every line allows a mate in one that another move avoids: those
         // moves alone are searched.

@@ -27,6 +27,7 @@ struct Level {
     int lines;           // root lines searched to choose among
     int margin;          // the most a chosen line may lose against the best, in centipawns
     int noise;           // the largest blur of a line's score, in centipawns
+    std::int64_t guard;  // above `nodes`: every move is searched again alone with this budget (see searchAtLevel)
 };
 
 // The level of that Elo: the anchors every 200 points, interpolated between.

@@ -160,18 +160,19 @@ LEVEL_SOURCE = os.path.join(ROOT, "strong", "level.cpp")
 
 
 def anchor_table(path=LEVEL_SOURCE):
-    """The anchors of strong/level.cpp: (elo, nodes, depth, lines, margin, noise)."""
+    """The anchors of strong/level.cpp: (elo, nodes, depth, lines, margin, noise, guard)."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     body = text[text.index("Anchors[] = {"):]
     body = body[:body.index("};")]
     return [tuple(int(v) for v in m) for m in re.findall(
-        r"\{(\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", body)]
+        r"\{(\d+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+)\}", body)]
 
 
 def level_at(table, elo):
     """The level the table gives at a label, as the engine interpolates it:
-    the node budget geometrically, the rest linearly, rounded."""
+    the node budgets (the search's and the guard's) geometrically, the rest
+    linearly, rounded."""
     elos = [row[0] for row in table]
     elo = min(max(elo, elos[0]), elos[-1])
     i = max(1, bisect.bisect_left(elos, elo))
@@ -180,8 +181,9 @@ def level_at(table, elo):
     def rounded(x):  # halves away from zero, as std::lround
         return int(math.floor(x + 0.5))
     nodes = rounded(low[1] * (high[1] / low[1]) ** t)
-    rest = [rounded(a + (b - a) * t) for a, b in zip(low[2:], high[2:])]
-    return (elo, nodes, *rest)
+    rest = [rounded(a + (b - a) * t) for a, b in zip(low[2:6], high[2:6])]
+    guard = rounded(low[6] * (high[6] / low[6]) ** t)
+    return (elo, nodes, *rest, guard)
 
 
 def propose(table, measured, labels):
@@ -258,7 +260,7 @@ def main(argv):
         measured = {int(n.split("L")[-1]): rating[n] for n in counts if math.isfinite(errors.get(n, math.inf))}
         print("constexpr Level Anchors[] = {")
         for row in propose(anchor_table(), measured, ANCHORS_EVERY_200):
-            print("    {%d, %d, %d, %d, %d, %d}," % row)
+            print("    {%d, %d, %d, %d, %d, %d, %d}," % row)
         print("};")
     return 0
 

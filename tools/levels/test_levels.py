@@ -5,7 +5,8 @@ import unittest
 
 import levels
 
-TABLE = [(1000, 1000, 2, 8, 300, 150), (1200, 4000, 4, 6, 200, 100), (1400, 16000, 6, 4, 100, 50)]
+TABLE = [(1000, 1000, 2, 8, 300, 150, 1000), (1200, 4000, 4, 6, 200, 100, 4000),
+         (1400, 16000, 6, 4, 100, 50, 64000)]
 
 
 class Fit(unittest.TestCase):
@@ -24,11 +25,11 @@ class Fit(unittest.TestCase):
 class Propose(unittest.TestCase):
     def test_the_table_interpolates_as_the_engine_does(self):
         self.assertEqual(levels.level_at(TABLE, 1200), TABLE[1])
-        # Nodes geometrically (1000 to 4000: 2000 halfway), the rest
+        # Budgets geometrically (1000 to 4000: 2000 halfway), the rest
         # linearly with halves rounded away from zero.
-        self.assertEqual(levels.level_at(TABLE, 1100), (1100, 2000, 3, 7, 250, 125))
-        self.assertEqual(levels.level_at(TABLE, 1300), (1300, 8000, 5, 5, 150, 75))
-        self.assertEqual(levels.level_at(TABLE, 1050), (1050, 1414, 3, 8, 275, 138))
+        self.assertEqual(levels.level_at(TABLE, 1100), (1100, 2000, 3, 7, 250, 125, 2000))
+        self.assertEqual(levels.level_at(TABLE, 1300), (1300, 8000, 5, 5, 150, 75, 16000))
+        self.assertEqual(levels.level_at(TABLE, 1050), (1050, 1414, 3, 8, 275, 138, 1414))
         self.assertEqual(levels.level_at(TABLE, 900), (1000, *TABLE[0][1:]))
 
     def test_a_table_measured_200_low_moves_up_by_200(self):
