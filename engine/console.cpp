@@ -12,6 +12,7 @@
 
 #include "board/types.h"
 #include "engine/display.h"
+#include "engine/input.h"
 #include "session/classic.h"
 #include "session/clock.h"
 #include "session/movetext.h"
@@ -112,7 +113,11 @@ Pass xboard(std::string_view) {
     std::signal(SIGINT, SIG_IGN);
     std::fputs("Chess\n", stdout);
     std::fputs("feature done=1\n", stdout);
-    std::fflush(stdout);
+    // A GUI sends "protover" with "xboard": when it is already waiting, this
+    // answer goes out with the features, in one write. A GUI that reads
+    // "done=1" alone starts at once, and under load the features came a
+    // tenth of a second later, after it had begun the game without them.
+    if (!inputWaiting()) std::fflush(stdout);
     return Pass::RunsOn;
 }
 

@@ -108,6 +108,9 @@ bool nextLine(InputLine* line) {
         return true;
     }
     if (endOfInputSeen) return false;
+    // Output held back while more input was waiting goes out before the
+    // engine waits for more.
+    if (!inputWaiting()) std::fflush(stdout);
     return readLineNow(line);
 }
 

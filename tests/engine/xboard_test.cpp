@@ -137,6 +137,21 @@ TEST(XboardHandshake, AnswersXboardAsBeforeThenSendsOneFeatureLine) {
     EXPECT_TRUE(features.ends_with(" done=1")) << features;
 }
 
+// xboard ends its wait for features at the first "done=1": read alone, it
+// let xboard set up the game before the features came (a loaded machine,
+// the second engine started without them and lost on time unmoved).
+TEST(XboardHandshake, TheFeaturesComeInTheSameWriteAsTheFirstDone) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const RunResult result = runEngineWith("xboard\nprotover 2\nquit\n");
+        const std::size_t done = result.output.find("feature done=1\n");
+        const std::size_t features = result.output.find("feature myname=");
+        ASSERT_NE(done, std::string::npos);
+        ASSERT_NE(features, std::string::npos);
+        for (const std::size_t end : result.outputReads)
+            EXPECT_FALSE(end > done && end <= features) << "a read ended between them, at " << end;
+    }
+}
+
 TEST(XboardHandshake, OlderProtocolsKeepTheConsole) {
     const RunResult result = runEngineWith("xboard\nprotover 1\nforce\nusermove e2e4\nquit\n");
     const std::vector<std::string> lines = protocolLines(result.output);

@@ -81,7 +81,7 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
     // A child that stops reading must not kill the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
 
-    RunResult result{"", "", -1, false};
+    RunResult result{"", "", -1, false, {}};
     Pipe in = makePipe();
     Pipe out = makePipe();
     Pipe err = makePipe();
@@ -146,7 +146,10 @@ RunResult runProgram(const std::string& path, const std::string& input, RunOptio
         if (written < sendable) fds[2].fd = in.write;
         if (poll(fds, 3, millisecondsLeft(deadline)) < 0 && errno != EINTR) break;
 
-        if (fds[0].revents != 0) drain(out.read, result.output);
+        if (fds[0].revents != 0) {
+            drain(out.read, result.output);
+            result.outputReads.push_back(result.output.size());
+        }
         if (fds[1].revents != 0) drain(err.read, result.errors);
         if (fds[2].revents != 0) {
             const ssize_t n = write(in.write, input.data() + written, sendable - written);

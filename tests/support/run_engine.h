@@ -14,6 +14,9 @@ struct RunResult {
     std::string errors;  // everything written to standard error
     int exitStatus;      // the exit status, or 128 + signal when killed by one
     bool timedOut;       // killed at the deadline
+    // Where in output each read of the pipe ended: text the program wrote
+    // at once is never split by these (a write of up to a pipe's buffer).
+    std::vector<std::size_t> outputReads;
 };
 
 // Input held back until the program has answered: the input from inputFrom
