@@ -108,8 +108,10 @@ def play_batch(args, anchor, opponent, games, have, rung_table):
 
 
 def results(out, anchors, rung_table):
-    """(player, opponent, score) for every game, from the anchor's side, and
-    the games and faults per anchor."""
+    """(player, opponent, score) for every game without a fault, from the
+    anchor's side, and the games and faults per anchor. A game lost to a
+    fault (on time, a crash) says nothing of the level's strength: it is
+    counted, not fitted."""
     found, counts = [], {}
     for path in sorted(glob.glob(os.path.join(out, "Osprey-L*_vs_*", "games.pgn"))):
         base = os.path.basename(os.path.dirname(path))
@@ -120,7 +122,8 @@ def results(out, anchors, rung_table):
             white_is_first = game.white.startswith(first) or (game.white.startswith("Osprey")
                                                               and not game.black.startswith(first))
             points = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}[game.result]
-            found.append((first, opponent, points if white_is_first else 1.0 - points))
+            if not game.fault():
+                found.append((first, opponent, points if white_is_first else 1.0 - points))
             games, faults = counts.get(first, (0, 0))
             counts[first] = (games + 1, faults + (1 if game.fault() else 0))
     return found, counts

@@ -1,6 +1,8 @@
 """The calibration runner's arithmetic: the rating fit with rungs held, and
 the relabelled table it proposes."""
 import math
+import os
+import tempfile
 import unittest
 
 import levels
@@ -20,6 +22,20 @@ class Fit(unittest.TestCase):
         games = [("A", "R", 1.0)] * 30 + [("A", "R", 0.0)] * 10
         rating, _ = levels.fit(games, {"R": 1600.0})
         self.assertAlmostEqual(rating["A"], 1600 + 400 * math.log10(3), delta=1)
+
+
+class Results(unittest.TestCase):
+    def test_a_game_lost_to_a_fault_is_counted_not_fitted(self):
+        game = ('[White "{w}"]\n[Black "{b}"]\n[Result "{r}"]\n\n1. e4 e5 {{{end}}} {r}\n\n')
+        with tempfile.TemporaryDirectory() as out:
+            folder = os.path.join(out, "Osprey-L1200_vs_SF-skill0")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "games.pgn"), "w") as f:
+                f.write(game.format(w="Osprey-L1200", b="SF-skill0", r="1-0", end="White mates"))
+                f.write(game.format(w="SF-skill0", b="Osprey-L1200", r="0-1", end="Black wins on time"))
+            found, counts = levels.results(out, [1200], levels.rungs())
+        self.assertEqual(found, [("Osprey-L1200", "SF-skill0", 1.0)])
+        self.assertEqual(counts, {"Osprey-L1200": (2, 1)})
 
 
 class Propose(unittest.TestCase):
