@@ -129,6 +129,16 @@ def results(out, anchors, rung_table):
     return found, counts
 
 
+def pairing_scores(games):
+    """(anchor, opponent) -> [wins, draws, losses] from the anchor's side,
+    over the fitted games."""
+    scores = {}
+    for first, opponent, points in games:
+        wdl = scores.setdefault((first, opponent), [0, 0, 0])
+        wdl[0 if points == 1.0 else 1 if points == 0.5 else 2] += 1
+    return scores
+
+
 def fit(games, fixed):
     """Ratings by maximum likelihood (logistic, a draw as half a point), the
     fixed ones held; Newton's method on the free ones. Returns ratings and
@@ -259,6 +269,8 @@ def main(argv):
         low, high = r - matchstats.Z95 * e, r + matchstats.Z95 * e
         inside = "" if low <= anchor <= high else "  label outside"
         print(f"{anchor:>7} {r:>7.0f} {low:>7.0f}..{high:<7.0f} {counts[name][0]:>6} {counts[name][1]:>6}{inside}")
+    for (first, opponent), (w, d, l) in sorted(pairing_scores(games).items()):
+        print(f"  {first} vs {opponent}: +{w} ={d} -{l}")
     if args.propose:
         measured = {int(n.split("L")[-1]): rating[n] for n in counts if math.isfinite(errors.get(n, math.inf))}
         print("constexpr Level Anchors[] = {")

@@ -37,6 +37,12 @@ class Results(unittest.TestCase):
         self.assertEqual(found, [("Osprey-L1200", "SF-skill0", 1.0)])
         self.assertEqual(counts, {"Osprey-L1200": (2, 1)})
 
+    def test_each_pairing_is_scored_from_the_anchors_side(self):
+        games = [("Osprey-L1200", "SF-skill0", 1.0), ("Osprey-L1200", "SF-skill0", 0.5),
+                 ("Osprey-L1200", "Osprey-L1400", 0.0), ("Osprey-L1200", "SF-skill0", 1.0)]
+        self.assertEqual(levels.pairing_scores(games), {("Osprey-L1200", "SF-skill0"): [2, 1, 0],
+                                                        ("Osprey-L1200", "Osprey-L1400"): [0, 0, 1]})
+
 
 class Propose(unittest.TestCase):
     def test_the_table_interpolates_as_the_engine_does(self):
