@@ -14,9 +14,17 @@ across sessions, and a run can be repeated after any change to the engine
 
   tools/levels/levels.py [--anchors 1000,1200,...] [-n GAMES] [--batch 10] [--concurrency K]
       [--tc 0:10 --inc 0.1] [--out build/levels] [--fit-only] [--propose]
+      [--check SF-skill8:Phalanx-XXV,...] [--free Phalanx-XXV,...]
 
-Prints each anchor's fitted rating with its 95% interval and the games
-behind it. With --propose it also prints a new anchor table for
+--check plays rungs against each other or against engines of known
+strength (Fairy-Max, HoiChess) in the same folder, to check the rungs'
+ratings; --free lets the fit rate the named rungs from their games (the
+checks' and the anchors') instead of holding them: a rung whose rating does
+not hold at the time control played.
+
+Prints each anchor's fitted rating with its 95% interval (from the whole
+information matrix, so a rating carried through a chain carries the chain's
+uncertainty), the free rungs' ratings, and each pairing's games. With --propose it also prints a new anchor table for
 strong/level.cpp: for each label every 200 points, the parameters that the
 current table gives at the point where the measured ratings (interpolated
 between the anchors measured) reach that label. Standard library only.
@@ -43,12 +51,15 @@ SKILL_RATINGS = [1320, 1468, 1608, 1742, 1923, 2204, 2363, 2500, 2596, 2703]
 
 
 def rungs():
-    """name -> (command, uci, options, rating)."""
+    """name -> (command, uci, options, rating). Engines without a rating
+    only check the rungs (--check); the fit rates them."""
     out = {}
     for level, rating in enumerate(SKILL_RATINGS):
         out[f"SF-skill{level}"] = ("stockfish", True, f"Skill Level={level},Threads=1,Hash=16", rating)
     out["Phalanx-XXV"] = ("phalanx -l-", False, "", 2625)
     out["Glaurung-2.2"] = ("glaurung", True, "Threads=1,Hash=16", 2910)
+    out["Fairy-Max"] = ("fairymax", False, "", None)
+    out["HoiChess"] = ("hoichess", False, "", None)
     return out
 
 
@@ -60,7 +71,8 @@ LOWEST_RUNG = min(SKILL_RATINGS)
 def opponents(anchor, anchors, rung_table, count=3):
     """The rungs nearest the anchor's label; below the lowest rung, the
     anchor above it (and the nearest rung) instead."""
-    by_distance = sorted(rung_table, key=lambda name: abs(rung_table[name][3] - anchor))
+    rated = [name for name in rung_table if rung_table[name][3] is not None]
+    by_distance = sorted(rated, key=lambda name: abs(rung_table[name][3] - anchor))
     if anchor >= LOWEST_RUNG:
         return by_distance[:count]
     above = [a for a in anchors if a > anchor]
@@ -71,12 +83,12 @@ def anchor_name(elo):
     return f"Osprey-L{elo}"
 
 
-def pairing_folder(out, anchor, opponent):
-    return os.path.join(out, f"{anchor_name(anchor)}_vs_{opponent}")
+def pairing_folder(out, first, second):
+    return os.path.join(out, f"{first}_vs_{second}")
 
 
-def pgn_path(out, anchor, opponent):
-    return os.path.join(pairing_folder(out, anchor, opponent), "games.pgn")
+def pgn_path(out, first, second):
+    return os.path.join(pairing_folder(out, first, second), "games.pgn")
 
 
 def read_games(path):
@@ -86,34 +98,56 @@ def read_games(path):
         return matchstats.read_pgn(f.read())
 
 
-def play_batch(args, anchor, opponent, games, have, rung_table):
-    engine = os.path.join(ROOT, args.engine)
-    first_options = f"UCI_LimitStrength=1,UCI_Elo={anchor},Threads=1,Hash=16"
-    if opponent in rung_table:
-        command, uci, options, _ = rung_table[opponent]
-    else:  # another anchor of Osprey's
-        command, uci, options = engine, False, f"UCI_LimitStrength=1,UCI_Elo={opponent.split('L')[-1]},Threads=1,Hash=16"
-    cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py"), engine, command,
-           "-n", str(have + games), "--resume", "--out", pairing_folder(args.out, anchor, opponent),
-           "--tc", args.tc, "--inc", str(args.inc), "--first-options", first_options,
-           "--first-name", anchor_name(anchor), "--second-name", opponent,
-           "--concurrency", str(args.concurrency)]
-    if uci:
-        cmd.append("--second-uci")
+def player(args, name, rung_table):
+    """(command, uci, options) of a rung or of one of Osprey's anchors."""
+    if name in rung_table:
+        return rung_table[name][:3]
+    return (os.path.join(ROOT, args.engine), False,
+            f"UCI_LimitStrength=1,UCI_Elo={name.split('L')[-1]},Threads=1,Hash=16")
+
+
+def play_batch(args, first, second, games, have, rung_table):
+    cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py")]
+    cmd += [player(args, first, rung_table)[0], player(args, second, rung_table)[0]]
+    cmd += ["-n", str(have + games), "--resume", "--out", pairing_folder(args.out, first, second),
+            "--tc", args.tc, "--inc", str(args.inc), "--first-name", first, "--second-name", second,
+            "--concurrency", str(args.concurrency)]
+    for side, name in (("first", first), ("second", second)):
+        _, uci, options = player(args, name, rung_table)
+        if uci:
+            cmd.append(f"--{side}-uci")
+        if options:
+            cmd += [f"--{side}-options", options]
     if args.debug:
         cmd.append("--debug")
-    if options:
-        cmd += ["--second-options", options]
     subprocess.run(["nice", "-n", "10"] + cmd, check=False, stdout=subprocess.DEVNULL)
+
+
+def play_pairing(args, first, second, rung_table):
+    """Plays the pairing up to --games, a batch at a time."""
+    for name in (first, second):
+        command = rung_table[name][0].split()[0] if name in rung_table else None
+        if command and not shutil.which(command) and not os.path.exists("/usr/games/" + command):
+            print(f"skipped {first} vs {second}: {command} is not installed")
+            return
+    while True:
+        have = len(read_games(pgn_path(args.out, first, second)))
+        if have >= args.games:
+            return
+        print(f"{first} vs {second}: {have} games, playing {min(args.batch, args.games - have)}", flush=True)
+        play_batch(args, first, second, min(args.batch, args.games - have), have, rung_table)
+        if len(read_games(pgn_path(args.out, first, second))) == have:
+            print("  no game came back: see tools/matches/match.py's output", flush=True)
+            return
 
 
 def results(out, anchors, rung_table):
     """(player, opponent, score) for every game without a fault, from the
-    anchor's side, and the games and faults per anchor. A game lost to a
-    fault (on time, a crash) says nothing of the level's strength: it is
-    counted, not fitted."""
+    first player's side (an anchor's, or a checked rung's), and the games
+    and faults per first player. A game lost to a fault (on time, a crash)
+    says nothing of the players' strength: it is counted, not fitted."""
     found, counts = [], {}
-    for path in sorted(glob.glob(os.path.join(out, "Osprey-L*_vs_*", "games.pgn"))):
+    for path in sorted(glob.glob(os.path.join(out, "*_vs_*", "games.pgn"))):
         base = os.path.basename(os.path.dirname(path))
         first, opponent = base.split("_vs_")
         for game in read_games(path):
@@ -142,31 +176,66 @@ def pairing_scores(games):
 def fit(games, fixed):
     """Ratings by maximum likelihood (logistic, a draw as half a point), the
     fixed ones held; Newton's method on the free ones. Returns ratings and
-    standard errors."""
+    standard errors, from the whole information matrix: an anchor rated
+    through another (a chain below the lowest rung, a rung rated by a check)
+    carries that one's uncertainty too."""
     players = sorted({p for g in games for p in g[:2]} - set(fixed))
+    index = {p: i for i, p in enumerate(players)}
     rating = {p: 1500.0 for p in players}
     rating.update(fixed)
     scale = math.log(10) / 400
+    n = len(players)
+    hess = [[0.0] * n for _ in range(n)]
     for _ in range(100):
-        grad = {p: 0.0 for p in players}
-        hess = {p: 1e-9 for p in players}
+        grad = [0.0] * n
+        hess = [[1e-9 if i == j else 0.0 for j in range(n)] for i in range(n)]
         for a, b, s in games:
             e = 1 / (1 + 10 ** ((rating[b] - rating[a]) / 400))
             w = scale * scale * e * (1 - e)
-            if a in grad:
-                grad[a] += scale * (s - e)
-                hess[a] += w
-            if b in grad:
-                grad[b] -= scale * (s - e)
-                hess[b] += w
-        # A diagonal step: anchors are tied mostly to fixed rungs.
-        step = max((abs(grad[p] / hess[p]) for p in players), default=0)
+            i, j = index.get(a), index.get(b)
+            if i is not None:
+                grad[i] += scale * (s - e)
+                hess[i][i] += w
+            if j is not None:
+                grad[j] -= scale * (s - e)
+                hess[j][j] += w
+            if i is not None and j is not None:
+                hess[i][j] -= w
+                hess[j][i] -= w
+        step = solve(hess, grad)
         for p in players:
-            rating[p] += max(-200.0, min(200.0, grad[p] / hess[p]))
-        if step < 0.01:
+            rating[p] += max(-200.0, min(200.0, step[index[p]]))
+        if max((abs(x) for x in step), default=0) < 0.01:
             break
-    errors = {p: 1 / math.sqrt(hess[p]) if hess[p] > 1e-6 else float("inf") for p in players}
+    inverse = invert(hess)
+    errors = {p: math.sqrt(inverse[index[p]][index[p]]) if 0 < inverse[index[p]][index[p]] < 1e12
+              else float("inf") for p in players}
     return rating, errors
+
+
+def invert(matrix):
+    """The inverse of a symmetric positive (semi)definite matrix by Gauss-
+    Jordan elimination; a player tied to no fixed rating gets an infinite
+    variance."""
+    n = len(matrix)
+    a = [row[:] + [1.0 if i == j else 0.0 for j in range(n)] for i, row in enumerate(matrix)]
+    for col in range(n):
+        pivot = max(range(col, n), key=lambda r: abs(a[r][col]))
+        a[col], a[pivot] = a[pivot], a[col]
+        if abs(a[col][col]) < 1e-12:
+            a[col][col] = 1e-12
+        div = a[col][col]
+        a[col] = [x / div for x in a[col]]
+        for r in range(n):
+            if r != col and a[r][col] != 0.0:
+                f = a[r][col]
+                a[r] = [x - f * y for x, y in zip(a[r], a[col])]
+    return [row[n:] for row in a]
+
+
+def solve(matrix, vector):
+    inverse = invert(matrix)
+    return [sum(m * v for m, v in zip(row, vector)) for row in inverse]
 
 
 LEVEL_SOURCE = os.path.join(ROOT, "strong", "level.cpp")
@@ -230,14 +299,24 @@ def main(argv):
                    help="games at once (match.py's); a pairing keeps the value it started with")
     p.add_argument("--debug", action="store_true",
                    help="keep xboard's debug log of every referee run (match.py's)")
+    p.add_argument("--check", default="",
+                   help="comma-separated pairs of rungs or engines to play against each other (SF-skill8:Phalanx-XXV), "
+                   "to check the rungs' ratings")
+    p.add_argument("--free", default="",
+                   help="comma-separated rungs whose ratings the fit finds from their games, not holds")
     p.add_argument("--fit-only", action="store_true")
     p.add_argument("--propose", action="store_true",
                    help="print a relabelled anchor table from the fitted ratings")
     args = p.parse_args(argv)
     args.batch = max(2, args.batch + args.batch % 2)
     os.makedirs(args.out, exist_ok=True)
-    anchors = [int(a) for a in args.anchors.split(",")]
+    anchors = [int(a) for a in args.anchors.split(",") if a]
     table = rungs()
+    checks = [pair.split(":") for pair in args.check.split(",") if pair]
+    free = [name for name in args.free.split(",") if name]
+    unknown = [name for name in free + [n for pair in checks for n in pair] if name not in table]
+    if unknown or any(len(pair) != 2 for pair in checks):
+        p.error(f"unknown rungs or malformed pairs: {', '.join(unknown) or args.check}")
     if not args.fit_only:
         for anchor in anchors:
             chosen = args.only.split(",") if args.only else opponents(anchor, ANCHORS, table)
@@ -245,34 +324,28 @@ def main(argv):
             if unknown:
                 p.error(f"unknown opponents: {', '.join(unknown)}")
             for opponent in chosen:
-                command = table[opponent][0].split()[0] if opponent in table else None
-                if command and not shutil.which(command) and not os.path.exists("/usr/games/" + command):
-                    print(f"skipped {opponent}: {command} is not installed")
-                    continue
-                while True:
-                    have = len(read_games(pgn_path(args.out, anchor, opponent)))
-                    if have >= args.games:
-                        break
-                    print(f"{anchor_name(anchor)} vs {opponent}: {have} games, playing "
-                          f"{min(args.batch, args.games - have)}", flush=True)
-                    play_batch(args, anchor, opponent, min(args.batch, args.games - have), have, table)
-                    if len(read_games(pgn_path(args.out, anchor, opponent))) == have:
-                        print("  no game came back: see tools/matches/match.py's output", flush=True)
-                        break
+                play_pairing(args, anchor_name(anchor), opponent, table)
+        for first, second in checks:
+            play_pairing(args, first, second, table)
     games, counts = results(args.out, anchors, table)
-    fixed = {name: float(r[3]) for name, r in table.items()}
+    fixed = {name: float(r[3]) for name, r in table.items() if r[3] is not None and name not in free}
     rating, errors = fit(games, fixed)
     print(f"{'anchor':>7} {'rating':>7} {'95% interval':>15} {'games':>6} {'faults':>6}")
-    for anchor in sorted(int(n.split("L")[-1]) for n in counts):
+    for anchor in sorted(int(n.split("L")[-1]) for n in counts if n.startswith("Osprey-L")):
         name = anchor_name(anchor)
         r, e = rating.get(name, float("nan")), errors.get(name, float("inf"))
         low, high = r - matchstats.Z95 * e, r + matchstats.Z95 * e
         inside = "" if low <= anchor <= high else "  label outside"
         print(f"{anchor:>7} {r:>7.0f} {low:>7.0f}..{high:<7.0f} {counts[name][0]:>6} {counts[name][1]:>6}{inside}")
+    for name in sorted(set(rating) - set(fixed)):
+        if not name.startswith("Osprey-L"):
+            low, high = rating[name] - matchstats.Z95 * errors[name], rating[name] + matchstats.Z95 * errors[name]
+            print(f"{name} rated {rating[name]:.0f} ({low:.0f}..{high:.0f})")
     for (first, opponent), (w, d, l) in sorted(pairing_scores(games).items()):
         print(f"  {first} vs {opponent}: +{w} ={d} -{l}")
     if args.propose:
-        measured = {int(n.split("L")[-1]): rating[n] for n in counts if math.isfinite(errors.get(n, math.inf))}
+        measured = {int(n.split("L")[-1]): rating[n] for n in counts
+                    if n.startswith("Osprey-L") and math.isfinite(errors.get(n, math.inf))}
         print("constexpr Level Anchors[] = {")
         for row in propose(anchor_table(), measured, ANCHORS_EVERY_200):
             print("    {%d, %d, %d, %d, %d, %d, %d}," % row)

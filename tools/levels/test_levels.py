@@ -1,5 +1,7 @@
 """The calibration runner's arithmetic: the rating fit with rungs held, and
 the relabelled table it proposes."""
+import contextlib
+import io
 import math
 import os
 import tempfile
@@ -23,6 +25,17 @@ class Fit(unittest.TestCase):
         rating, _ = levels.fit(games, {"R": 1600.0})
         self.assertAlmostEqual(rating["A"], 1600 + 400 * math.log10(3), delta=1)
 
+    def test_a_chained_player_carries_the_uncertainty_of_the_link(self):
+        # B is rated only through A, as the lowest anchors are (and a rung
+        # rated by a check): its variance is A's plus that of its own games.
+        even = [("A", "R", 1.0), ("A", "R", 0.0)] * 20
+        chained = [("B", "A", 1.0), ("B", "A", 0.0)] * 20
+        rating, errors = levels.fit(even + chained, {"R": 1600.0})
+        self.assertAlmostEqual(rating["B"], 1600.0, delta=1)
+        self.assertAlmostEqual(errors["B"], math.sqrt(2) * errors["A"], delta=1)
+        _, alone = levels.fit(even, {"R": 1600.0})
+        self.assertAlmostEqual(errors["A"], alone["A"], delta=1)
+
 
 class Results(unittest.TestCase):
     def test_a_game_lost_to_a_fault_is_counted_not_fitted(self):
@@ -42,6 +55,34 @@ class Results(unittest.TestCase):
                  ("Osprey-L1200", "Osprey-L1400", 0.0), ("Osprey-L1200", "SF-skill0", 1.0)]
         self.assertEqual(levels.pairing_scores(games), {("Osprey-L1200", "SF-skill0"): [2, 1, 0],
                                                         ("Osprey-L1200", "Osprey-L1400"): [0, 0, 1]})
+
+
+class Report(unittest.TestCase):
+    GAME = '[White "{w}"]\n[Black "{b}"]\n[Result "{r}"]\n\n1. e4 e5 {r}\n\n'
+
+    def write(self, out, first, second, wins, losses):
+        folder = os.path.join(out, f"{first}_vs_{second}")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "games.pgn"), "w") as f:
+            f.write(self.GAME.format(w=first, b=second, r="1-0") * wins)
+            f.write(self.GAME.format(w=first, b=second, r="0-1") * losses)
+
+    def report(self, out, *args):
+        buffer = io.StringIO()
+        with contextlib.redirect_stdout(buffer):
+            levels.main(["--out", out, "--fit-only", *args])
+        return buffer.getvalue()
+
+    def test_a_free_rung_is_rated_by_its_check_and_rates_the_anchor(self):
+        with tempfile.TemporaryDirectory() as out:
+            self.write(out, "SF-skill8", "Phalanx-XXV", 30, 10)  # Phalanx 191 below 2596
+            self.write(out, "Osprey-L2400", "Phalanx-XXV", 20, 20)
+            held = self.report(out)
+            freed = self.report(out, "--free", "Phalanx-XXV")
+        self.assertIn("   2400    2625", held)
+        self.assertIn("   2400    2405", freed)
+        self.assertIn("Phalanx-XXV rated 2405", freed)
+        self.assertIn("  SF-skill8 vs Phalanx-XXV: +30 =0 -10", freed)
 
 
 class Propose(unittest.TestCase):
