@@ -21,12 +21,14 @@ namespace {
 // it does not throw pieces away; since the guard alone is worth several
 // hundred points, the search under it starts again from a shallow one, and
 // between 1600 and 1800 the guard grows from nothing as the search shrinks.
+// The top level is a plain search of one line with a budget of its own (so a
+// guard adds nothing), and between 2600 and 2800 the lines narrow to it.
 constexpr Level Anchors[] = {
     {1000, 500, 1, 8, 800, 400, 500},        {1200, 1055, 2, 7, 323, 155, 1055},
     {1400, 2620, 4, 5, 208, 92, 2620},       {1600, 6560, 5, 5, 128, 49, 6560},
     {1800, 930, 2, 7, 200, 165, 100000},     {2000, 2980, 4, 5, 190, 85, 100000},
     {2200, 9700, 6, 4, 106, 40, 100000},     {2400, 32800, 8, 4, 56, 21, 100000},
-    {2600, 106000, 11, 3, 21, 8, 212000},    {2800, 130000, 12, 3, 17, 7, 260000},
+    {2600, 106000, 11, 3, 21, 8, 212000},    {2800, 350000, 32, 1, 0, 0, 350000},
 };
 
 // A side whose best line scores below this is losing: its choice is

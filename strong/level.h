@@ -6,8 +6,9 @@
 // position gets the same blur all game long). A pick other than the best is
 // searched again alone and kept only if it still loses at most the margin.
 // From 1800 up every move is, with a larger budget, and a move found to throw
-// material away sends the level back to its lines with that budget. Mates in
-// one, moves that allow one, and recaptures are never left to chance.
+// material away sends the level back to its lines with that budget; the top
+// level searches one line alone. Mates in one, moves that allow one, and
+// recaptures are never left to chance.
 #pragma once
 
 #include <cstdint>
