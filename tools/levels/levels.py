@@ -107,13 +107,13 @@ def player(args, name, rung_table):
 
 
 def play_batch(args, first, second, games, have, rung_table):
+    players = {"first": player(args, first, rung_table), "second": player(args, second, rung_table)}
     cmd = [sys.executable, os.path.join(ROOT, "tools", "matches", "match.py")]
-    cmd += [player(args, first, rung_table)[0], player(args, second, rung_table)[0]]
+    cmd += [players["first"][0], players["second"][0]]
     cmd += ["-n", str(have + games), "--resume", "--out", pairing_folder(args.out, first, second),
             "--tc", args.tc, "--inc", str(args.inc), "--first-name", first, "--second-name", second,
             "--concurrency", str(args.concurrency)]
-    for side, name in (("first", first), ("second", second)):
-        _, uci, options = player(args, name, rung_table)
+    for side, (_, uci, options) in players.items():
         if uci:
             cmd.append(f"--{side}-uci")
         if options:
@@ -141,7 +141,7 @@ def play_pairing(args, first, second, rung_table):
             return
 
 
-def results(out, anchors, rung_table):
+def results(out):
     """(player, opponent, score) for every game without a fault, from the
     first player's side (an anchor's, or a checked rung's), and the games
     and faults per first player. A game lost to a fault (on time, a crash)
@@ -185,7 +185,6 @@ def fit(games, fixed):
     rating.update(fixed)
     scale = math.log(10) / 400
     n = len(players)
-    hess = [[0.0] * n for _ in range(n)]
     for _ in range(100):
         grad = [0.0] * n
         hess = [[1e-9 if i == j else 0.0 for j in range(n)] for i in range(n)]
@@ -327,7 +326,7 @@ def main(argv):
                 play_pairing(args, anchor_name(anchor), opponent, table)
         for first, second in checks:
             play_pairing(args, first, second, table)
-    games, counts = results(args.out, anchors, table)
+    games, counts = results(args.out)
     fixed = {name: float(r[3]) for name, r in table.items() if r[3] is not None and name not in free}
     rating, errors = fit(games, fixed)
     print(f"{'anchor':>7} {'rating':>7} {'95% interval':>15} {'games':>6} {'faults':>6}")

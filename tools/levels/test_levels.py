@@ -46,7 +46,7 @@ class Results(unittest.TestCase):
             with open(os.path.join(folder, "games.pgn"), "w") as f:
                 f.write(game.format(w="Osprey-L1200", b="SF-skill0", r="1-0", end="White mates"))
                 f.write(game.format(w="SF-skill0", b="Osprey-L1200", r="0-1", end="Black wins on time"))
-            found, counts = levels.results(out, [1200], levels.rungs())
+            found, counts = levels.results(out)
         self.assertEqual(found, [("Osprey-L1200", "SF-skill0", 1.0)])
         self.assertEqual(counts, {"Osprey-L1200": (2, 1)})
 
